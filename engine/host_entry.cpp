@@ -1,0 +1,163 @@
+// xFilter: the plug-in's one entry point, and the glue between the host's record and
+// the engine. Execute renders one frame; Setup edits the show.
+#include "engine/host_entry.h"
+
+#include <cstring>
+
+#include "engine/frame_renderer.h"
+#include "engine/show_engine.h"
+#include "platform/services.h"
+#include "platform/window_layer.h"
+
+HostCall hostCall;
+int32_t frameRate100 = 3000;
+Image workImage(16, 16, 8);
+
+#if defined(_WIN32)
+#define PLUGIN_EXPORT __declspec(dllexport)
+#else
+#define PLUGIN_EXPORT __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+constexpr int32_t newBlockSize = 64000;
+constexpr int16_t executeFailed = -1;  // the destination could not be rendered into
+
+VideoRecord* currentRecord() { return hostCall.record ? *hostCall.record : nullptr; }
+
+const FrameBufferSuite* frameSuite(const VideoRecord& record) {
+    return record.piSuites ? record.piSuites->frames : nullptr;
+}
+
+void takeTimeBase(const VideoRecord& record) {
+    int32_t scale = record.tdb ? record.tdb->scale : 0;
+    int32_t sampleSize = record.tdb ? record.tdb->sampleSize : 1;
+    hostCall.sampleSize = sampleSize < 1 ? 1 : sampleSize;
+    hostCall.scale = scale;
+}
+
+void startEngine() {
+    if (showEngine) return;
+    initWindowLayer(moduleHandle, "Trundlewick", 101);
+    showEngine = new ShowEngine();
+}
+
+void stopEngine() {
+    delete showEngine;
+    showEngine = nullptr;
+    shutdownWindowLayer();
+}
+
+// Field order from the record's size flags: 0 whole frame, 1 and 2 one field.
+int32_t fieldModeFrom(int16_t sizeFlags) {
+    if (sizeFlags & sizeFlagFieldUpperFirst) return 2;
+    if (sizeFlags & sizeFlagFieldLowerFirst) return 1;
+    return 0;
+}
+
+int16_t setup(VideoRecord& record) {
+    takeTimeBase(record);
+    startEngine();
+    frameRate100 = frameRateFromTimeBase(hostCall.scale, hostCall.sampleSize);
+    showEngine->showLength = record.total;
+    const MemorySuite* memory = record.piSuites ? record.piSuites->memory : nullptr;
+    if (record.specsHandle) {
+        // Reading the stored show arrives with the show block's reader.
+    } else if (memory && memory->newHandle) {
+        record.specsHandle = memory->newHandle(newBlockSize);
+        showEngine->resetShow();
+    }
+    // The editor is not part of the plug-in yet: nothing is applied and the block
+    // stays as it is.
+    int16_t result = 1;
+    stopEngine();
+    return result;
+}
+
+int16_t execute(VideoRecord& record) {
+    startEngine();
+    takeTimeBase(record);
+    const FrameBufferSuite* frames = frameSuite(record);
+    if (!frames || !record.destination) return executeFailed;
+    FrameBounds bounds{};
+    frames->getFrameBounds(record.destination, &bounds);
+    int64_t width = int64_t(bounds.right) - bounds.left;
+    int64_t height = int64_t(bounds.bottom) - bounds.top;
+    int32_t rowStep = frames->getFrameRowBytes(record.destination);
+    uint8_t* firstRow = frames->getFramePixels(record.destination);
+
+    frameRate100 = frameRateFromTimeBase(hostCall.scale, hostCall.sampleSize);
+    showEngine->showLength = record.total;
+    int32_t fieldMode = fieldModeFrom(record.sizeFlags);
+
+    const MemorySuite* memory = record.piSuites ? record.piSuites->memory : nullptr;
+    if (record.specsHandle && memory) {
+        memory->lockHandle(record.specsHandle);
+        // The change stamp and the stored show arrive with the show block's reader.
+        memory->unlockHandle(record.specsHandle);
+    }
+
+    // A destination the work image cannot match is left untouched: copying from a
+    // work image of another size would hand the host garbage.
+    if (width < 1 || height < 1 || width > maxPictureSide || height > maxPictureSide || !firstRow)
+        return executeFailed;
+    if (!workImage.allocate(int32_t(width), int32_t(height), 32)) return executeFailed;
+    renderFrame(record.part, fieldMode, fieldMode != 2, workImage);
+
+    int32_t bytes = int32_t(width) * 4;
+    if (bytes > workImage.rowBytes()) bytes = workImage.rowBytes();
+    for (int32_t i = 0; i < int32_t(height); ++i)
+        std::memcpy(firstRow + int64_t(i) * rowStep, workImage.rowPointer(i), size_t(bytes));
+    return 0;
+}
+
+}  // namespace
+
+int32_t frameRateFromTimeBase(int32_t scale, int32_t sampleSize) {
+    if (sampleSize < 1) sampleSize = 1;
+    // Signed 32-bit arithmetic as the host's own readouts use; the product wraps
+    // only for time bases no host sends, and then wraps the same on every target.
+    return int32_t(uint32_t(100) * uint32_t(scale)) / sampleSize;
+}
+
+bool fetchSourceFrame(int32_t frame, Image& target) {
+    VideoRecord* record = currentRecord();
+    if (!record || !record->source) return false;
+    const FrameBufferSuite* frames = frameSuite(*record);
+    if (!frames) return false;
+    FrameBounds bounds{};
+    frames->getFrameBounds(record->source, &bounds);
+    if (hostCall.selector == selectorSetup && record->callBack) {
+        record->callBack(frame * hostCall.sampleSize, record->source, &bounds, record->privateData);
+        frames->getFrameBounds(record->source, &bounds);
+    }
+    int64_t width = int64_t(bounds.right) - bounds.left;
+    int64_t height = int64_t(bounds.bottom) - bounds.top;
+    int32_t rowStep = frames->getFrameRowBytes(record->source);
+    const uint8_t* firstRow = frames->getFramePixels(record->source);
+    if (!firstRow || width < 1 || height < 1 || width > maxPictureSide || height > maxPictureSide)
+        return false;
+    if (!target.allocate(int32_t(width), int32_t(height), 32)) return false;
+    for (int32_t i = 0; i < int32_t(height); ++i)
+        std::memcpy(target.rowPointer(i), firstRow + int64_t(i) * rowStep, size_t(width) * 4);
+    return true;
+}
+
+void detachLibrary() {
+    if (showEngine) stopEngine();
+}
+
+extern "C" PLUGIN_EXPORT int16_t HOSTCALL xFilter(int16_t selector, VideoRecord** record) {
+    VideoRecord* r = record ? *record : nullptr;
+    if (!r) return 0;
+    if (r->piSuites && r->piSuites->window && r->piSuites->window->getMainWindow)
+        hostCall.hostMainWindow = r->piSuites->window->getMainWindow();
+    hostCall.selector = selector;
+    hostCall.record = record;
+    switch (selector) {
+        case selectorExecute: return execute(*r);
+        case selectorSetup: return setup(*r);
+        default: return 0;
+    }
+}

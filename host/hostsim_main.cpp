@@ -1,0 +1,199 @@
+// hostsim: loads Trundlewick.prm as the video editor does and calls it for Setup or
+// Execute over generated or loaded frames. Used by the tests and by people.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/frame_files.h"
+#include "host/plugin_loader.h"
+#include "host/simulated_host.h"
+
+namespace {
+
+const char usage[] =
+    "usage: hostsim [options]\n"
+    "Loads the plug-in the way the host does and calls it.\n"
+    "  --plugin PATH           plug-in to load (default: Trundlewick.prm beside hostsim.exe)\n"
+    "  --selector NAME         execute (default), setup, or a number\n"
+    "  --size WxH              frame size (default 720x480)\n"
+    "  --dest-size WxH         destination size when it differs from the source\n"
+    "  --timebase SCALE/STEP   time units per second / per frame (default 2997/100)\n"
+    "  --frames A:B            frames to render with execute (default 0:0)\n"
+    "  --total N               frames in the clip (default 300)\n"
+    "  --fields none|upper|lower  field flags of the record (default none)\n"
+    "  --version N             record version (default 6)\n"
+    "  --source NAME|FILE.bmp  gradient (default), black, bars, or a 24/32-bit BMP file\n"
+    "  --block FILE            settings block to hand to the plug-in\n"
+    "  --save-block FILE       write the settings block after the calls\n"
+    "  --out DIR               write each destination as DIR/frame_NNNNN.bmp\n"
+    "  --expect-unchanged      fail unless every destination equals its source\n"
+    "  --quiet                 print only errors\n"
+    "  --help                  this text\n";
+
+struct Options {
+    std::string plugin, selector = "execute", source = "gradient", block, saveBlock, out;
+    int32_t width = 720, height = 480, destWidth = 0, destHeight = 0;
+    int32_t scale = 2997, sampleSize = 100, first = 0, last = 0, total = 300, version = 6;
+    int16_t sizeFlags = 0;
+    bool expectUnchanged = false, quiet = false;
+};
+
+bool parseSize(const char* text, int32_t& w, int32_t& h) { return std::sscanf(text, "%dx%d", &w, &h) == 2; }
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "hostsim: %s\n", message.c_str());
+    return 2;
+}
+
+bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char*& v) {
+            if (i + 1 >= argc) return error = a + " needs a value", false;
+            v = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            std::exit(0);
+        } else if (a == "--expect-unchanged") {
+            o.expectUnchanged = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--plugin" && value(v)) {
+            o.plugin = v;
+        } else if (a == "--selector" && value(v)) {
+            o.selector = v;
+        } else if (a == "--size" && value(v)) {
+            if (!parseSize(v, o.width, o.height)) return error = "bad --size " + std::string(v), false;
+        } else if (a == "--dest-size" && value(v)) {
+            if (!parseSize(v, o.destWidth, o.destHeight)) return error = "bad --dest-size " + std::string(v), false;
+        } else if (a == "--timebase" && value(v)) {
+            if (std::sscanf(v, "%d/%d", &o.scale, &o.sampleSize) != 2) return error = "bad --timebase", false;
+        } else if (a == "--frames" && value(v)) {
+            if (std::sscanf(v, "%d:%d", &o.first, &o.last) != 2 || o.last < o.first)
+                return error = "bad --frames " + std::string(v), false;
+        } else if (a == "--total" && value(v)) {
+            o.total = std::atoi(v);
+        } else if (a == "--version" && value(v)) {
+            o.version = std::atoi(v);
+        } else if (a == "--fields" && value(v)) {
+            std::string f = v;
+            if (f == "none") o.sizeFlags = 0;
+            else if (f == "upper") o.sizeFlags = sizeFlagFieldUpperFirst;
+            else if (f == "lower") o.sizeFlags = sizeFlagFieldLowerFirst;
+            else return error = "bad --fields " + f, false;
+        } else if (a == "--source" && value(v)) {
+            o.source = v;
+        } else if (a == "--block" && value(v)) {
+            o.block = v;
+        } else if (a == "--save-block" && value(v)) {
+            o.saveBlock = v;
+        } else if (a == "--out" && value(v)) {
+            o.out = v;
+        } else {
+            if (error.empty()) error = "unknown option " + a + " (see --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string besideExecutable(const char* name) {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string p(path, n);
+    size_t cut = p.find_last_of("\\/");
+    return (cut == std::string::npos ? std::string() : p.substr(0, cut + 1)) + name;
+}
+
+bool sameFrame(HostFrameBuffer& a, HostFrameBuffer& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int32_t y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.row(y), b.row(y), size_t(a.width()) * 4) != 0) return false;
+    return true;
+}
+
+HostFrameBuffer loadedSource;
+void fillFromPicture(int32_t, HostFrameBuffer& buffer, void*) {
+    buffer = loadedSource;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!parseArguments(argc, argv, o, error)) return fail(error);
+    if (o.plugin.empty()) o.plugin = besideExecutable("Trundlewick.prm");
+
+    LoadedPlugin plugin;
+    char reason[300];
+    if (!loadPlugin(o.plugin.c_str(), plugin, reason, sizeof reason)) return fail(reason);
+    if (!o.quiet)
+        std::printf("loaded %s: PIPL kind %s, name \"%s\", match name \"%s\", versions %u/%u/%u\n", o.plugin.c_str(),
+                    plugin.pipl.kind, plugin.pipl.name, plugin.pipl.matchName, plugin.pipl.pvr, plugin.pipl.svr,
+                    plugin.pipl.ver);
+
+    int status = 0;
+    {
+        SimulatedHost host(plugin.entry);
+        host.setTimeBase(o.scale, o.sampleSize);
+        host.setTotal(o.total);
+        host.setVersion(int16_t(o.version));
+        host.setSizeFlags(o.sizeFlags);
+        if (o.source == "gradient" || o.source == "black" || o.source == "bars") {
+            host.setFrameSize(o.width, o.height);
+            host.setPattern(o.source == "black" ? SourcePattern::black
+                            : o.source == "bars" ? SourcePattern::bars
+                                                 : SourcePattern::gradient);
+        } else {
+            if (!readFrameBmp(o.source, loadedSource, error)) return fail(error);
+            host.setFrameSize(loadedSource.width(), loadedSource.height());
+            host.setClip(fillFromPicture, nullptr);
+        }
+        if (o.destWidth > 0) host.setDestinationSize(o.destWidth, o.destHeight);
+        if (!o.block.empty()) {
+            std::string bytes;
+            if (!readFile(o.block, bytes)) return fail("cannot read block file " + o.block);
+            host.loadBlock(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()));
+        }
+
+        if (o.selector == "setup" || o.selector == "1") {
+            int16_t result = host.setup();
+            if (!o.quiet)
+                std::printf("Setup: result %d, block %s, %d bytes\n", result, host.block() ? "present" : "absent",
+                            host.blockSize());
+        } else if (o.selector == "execute" || o.selector == "0") {
+            for (int32_t frame = o.first; frame <= o.last; ++frame) {
+                int16_t result = host.execute(frame);
+                bool unchanged = sameFrame(host.source(), host.destination());
+                if (!o.quiet)
+                    std::printf("Execute frame %d: result %d, %dx%d, destination %s the source\n", frame, result,
+                                host.destination().width(), host.destination().height(),
+                                unchanged ? "equals" : "differs from");
+                if (result != 0 || (o.expectUnchanged && !unchanged)) status = 1;
+                if (!o.out.empty()) {
+                    char name[32];
+                    std::snprintf(name, sizeof name, "\\frame_%05d.bmp", frame);
+                    if (!writeFrameBmp(o.out + name, host.destination())) return fail("cannot write " + o.out + name);
+                }
+            }
+        } else {
+            int16_t result = host.call(int16_t(std::atoi(o.selector.c_str())));
+            if (!o.quiet) std::printf("selector %s: result %d\n", o.selector.c_str(), result);
+        }
+
+        if (!o.saveBlock.empty()) {
+            if (!host.block()) return fail("no block to save");
+            if (!writeFile(o.saveBlock, static_cast<const uint8_t*>(*host.block()), size_t(host.blockSize())))
+                return fail("cannot write " + o.saveBlock);
+        }
+    }
+    unloadPlugin(plugin);
+    return status;
+}

@@ -1,0 +1,95 @@
+// A host of the plug-in's entry point: it builds the filter record with its time
+// base and its memory, window and frame-buffer suites, owns the frame buffers and
+// the settings block, and calls xFilter the way the video editor does. The host
+// simulator and the tests drive the plug-in through it.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/host_interface.h"
+
+// The host's own frame buffer behind getFramePixels, getFrameBounds, getFrameRowBytes.
+struct HostFrameBuffer {
+    std::vector<uint8_t> pixels;
+    FrameBounds bounds{0, 0, 0, 0};
+    int32_t rowBytes = 0;
+    void resize(int32_t width, int32_t height);
+    uint8_t* row(int32_t i) { return pixels.data() + size_t(i) * size_t(rowBytes); }
+    int32_t width() const { return bounds.right - bounds.left; }
+    int32_t height() const { return bounds.bottom - bounds.top; }
+};
+
+// Fills a frame buffer with frame `frame` of the clip.
+typedef void (*ClipFiller)(int32_t frame, HostFrameBuffer& buffer, void* context);
+
+enum class SourcePattern { black, gradient, bars };
+void fillPattern(SourcePattern pattern, int32_t frame, HostFrameBuffer& buffer);
+
+typedef int16_t(HOSTCALL* EntryPoint)(int16_t selector, VideoRecord** record);
+
+class SimulatedHost {
+public:
+    explicit SimulatedHost(EntryPoint entry);
+    ~SimulatedHost();
+    SimulatedHost(const SimulatedHost&) = delete;
+    SimulatedHost& operator=(const SimulatedHost&) = delete;
+
+    void setFrameSize(int32_t width, int32_t height);         // source and destination
+    void setDestinationSize(int32_t width, int32_t height);
+    void setTimeBase(int32_t scale, int32_t sampleSize);
+    void setTotal(int32_t frames) { record_.total = frames; }
+    void setSizeFlags(int16_t flags) { record_.sizeFlags = flags; }
+    void setVersion(int16_t version) { record_.version = version; }
+    void setClip(ClipFiller filler, void* context) { filler_ = filler, fillerContext_ = context; }
+    void setPattern(SourcePattern pattern);
+
+    // The settings block: null until a Setup creates one or a test loads one.
+    Handle block() const { return record_.specsHandle; }
+    int32_t blockSize() const;
+    void loadBlock(const uint8_t* bytes, int32_t size);
+    void clearBlock() { record_.specsHandle = nullptr; }
+
+    // Execute for one frame: the source is filled with that frame first, as the
+    // host does, then the plug-in renders into the destination.
+    int16_t execute(int32_t frame);
+    int16_t setup();
+    int16_t call(int16_t selector);
+
+    HostFrameBuffer& source() { return source_; }
+    HostFrameBuffer& destination() { return destination_; }
+    VideoRecord& record() { return record_; }
+    int32_t callBackCount() const { return callBacks_; }
+    int32_t lockCount() const { return locks_; }
+
+private:
+    static SimulatedHost* current_;
+    static Handle HOSTCALL newHandle(int32_t size);
+    static void HOSTCALL lockHandle(Handle h);
+    static void HOSTCALL unlockHandle(Handle h);
+    static void* HOSTCALL getMainWindow();
+    static uint8_t* HOSTCALL getFramePixels(FrameBuffer buffer);
+    static void HOSTCALL getFrameBounds(FrameBuffer buffer, FrameBounds* bounds);
+    static int32_t HOSTCALL getFrameRowBytes(FrameBuffer buffer);
+    static int32_t HOSTCALL callBack(int32_t frameTime, FrameBuffer buffer, FrameBounds* bounds, void* privateData);
+    void fill(int32_t frame, HostFrameBuffer& buffer);
+
+    struct Block {
+        void* data;
+        int32_t size;
+    };
+    EntryPoint entry_;
+    TimeBase timeBase_{0, 2997, 100};
+    MemorySuite memory_{};
+    WindowSuite window_{};
+    FrameBufferSuite frames_{};
+    HostSuites suites_{};
+    VideoRecord record_{};
+    VideoRecord* recordPointer_ = &record_;
+    HostFrameBuffer source_, destination_;
+    std::vector<Block*> blocks_;
+    ClipFiller filler_ = nullptr;
+    void* fillerContext_ = nullptr;
+    SourcePattern pattern_ = SourcePattern::gradient;
+    int32_t callBacks_ = 0;
+    int32_t locks_ = 0;
+};
