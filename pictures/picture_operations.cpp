@@ -2,7 +2,6 @@
 // slot reports its failure result.
 #include "pictures/picture_operations.h"
 
-int32_t loadPictureOperation(Image&, const FileRef&, const FileRef*, bool) { return loadFailed; }
 int32_t readPictureOperation(Image&, DataFile&) { return pictureUnreadable; }
 bool savePictureOperation(Image&, const FileRef&, int32_t) { return false; }
 bool writePictureOperation(Image&, DataFile&, int32_t) { return false; }
