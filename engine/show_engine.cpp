@@ -172,7 +172,10 @@ bool ShowEngine::setKeyAtCurrentFrame() {
     }
 
     if (!autoAddKey || added) beep();
-    if (!autoAddKey && (added || index == 0)) frame += (frameRate100 + 50) / 100;  // one second on
+    if (!autoAddKey && (added || index == 0)) {
+        int64_t later = int64_t(frame) + (frameRate100 + 50) / 100;  // one second on
+        frame = later > showLength ? showLength : int32_t(later);  // setCurrentFrame's limit
+    }
 
     KeyFrame& key = tracks[p][index];
     const KeyFrame previous = key;
