@@ -73,26 +73,45 @@ struct Image {
     }
     void drawAt(const Rect& destination, DrawingContext context) { operations->drawAt(*this, destination, context); }
 
-    // Direct operations.
+    // Direct operations. On an empty Image (no header) every one of them does nothing
+    // and returns false, 0 or null.
     int32_t width() const;
     int32_t height() const;
     int32_t depth() const;
     int32_t rowBytes() const;
-    uint8_t* rowPointer(int32_t row) const;
+    uint8_t* rowPointer(int32_t row) const;  // null for a row outside 0..height-1
     uint8_t* palette() const;          // null unless the depth has a palette
     int32_t paletteEntries() const;    // 4, 16, 256 or 0
     void setRow(int32_t row, const uint8_t* source);
-    void getRow(int32_t row, uint8_t* target, int32_t limit) const;
+    void getRow(int32_t row, uint8_t* target, int32_t limit) const;  // min(rowBytes, limit) bytes
+    // Copies the pixel block. Without reallocation the target must already hold at
+    // least as many bytes, otherwise nothing is copied and the result is false.
     bool copyTo(Image* target, bool reallocate) const;
+    // Nearest-neighbour resample into the target's own size and depth (16, 24 or 32
+    // bits; sources of 8, 16, 24 or 32 bits) inside a frame of border pixels in the
+    // colour reference borderColour with alpha 0. Same size, same depth and no border
+    // is a plain copy of any depth. Allocates nothing: it runs once per frame.
     bool scaleInto(Image* target, uint32_t borderColour, int32_t border) const;
     bool flipVertical();
-    bool swapRedBlue();
-    bool setAlpha(uint8_t value);
-    bool setBorderAlpha(uint8_t value);
-    void limitToVideoRange();
-    void softenAlpha();
-    void release();  // frees header and pixels
+    bool swapRedBlue();                // 24 and 32 bits only
+    bool setAlpha(uint8_t value);      // 32 bits only
+    bool setBorderAlpha(uint8_t value);  // 32 bits only
+    void limitToVideoRange();          // 24 bits and more
+    void softenAlpha();                // 32 bits only
+    void release();  // frees header and pixels; the Image is empty afterwards
 };
 
-// rowBytes for a width and depth: the row rounded up to 4 bytes.
-inline int32_t rowBytesFor(int32_t width, int32_t depth) { return (width * (depth / 8) + 3) & ~3; }
+// rowBytes for a width and depth: the row's bits rounded up to a 4-byte boundary.
+// For whole-byte pixels this is width x (depth / 8) rounded up to 4; counting bits
+// gives 2- and 4-bit rows (and odd depths) the room the system's bitmaps expect.
+// Callers pass width 0..8192 and depth 1..32, so the product cannot overflow.
+inline int32_t rowBytesFor(int32_t width, int32_t depth) { return (width * depth + 31) / 32 * 4; }
+
+// Palette entries an Image of this depth carries: 4 at 2 bits, 16 at 4, 256 at 8,
+// none otherwise.
+inline int32_t paletteEntriesForDepth(int32_t depth) {
+    return depth == 2 ? 4 : depth == 4 ? 16 : depth == 8 ? 256 : 0;
+}
+
+// Depths allocate accepts: 1 to 32 bits per pixel.
+constexpr int32_t maxImageDepth = 32;
