@@ -6,10 +6,21 @@
 
 struct Image;
 
-// A plain message box without a caption; with hasNumber, "  [ %ld ]" is appended.
+// A plain message box without a caption, always on top, with an OK button; at most
+// 255 characters of text, and with hasNumber "  [ %ld ]" appended. On Linux the text
+// goes to stderr, followed by a newline, and nothing waits.
 void showMessage(const char* text, bool hasNumber = false, int32_t number = 0);
-// Cursor kinds: 1 arrow, 11 wait; 106 and 135 are the program's own cursors.
-enum : int32_t { cursorArrow = 1, cursorWait = 11, cursorRotate = 106, cursorHand = 135 };
+// Cursor kinds: 1 to 11 are the system's cursors (arrow, cross, I-beam, no, size all,
+// size NE-SW, size N-S, size NW-SE, size W-E, up arrow, wait); 12 is the program's
+// rotate cursor (resource 106) and 13 its grab cursor (resource 135), which may also
+// be asked for by their resource numbers. Any other kind shows no pointer until the
+// pointer moves. A resource cursor that is missing falls back to the arrow. Linux
+// has no cursors.
+enum : int32_t {
+    cursorArrow = 1, cursorCross = 2, cursorSizeNWSE = 8, cursorSizeWE = 9,
+    cursorWait = 11, cursorRotate = 12, cursorHand = 13,
+    cursorRotateResource = 106, cursorHandResource = 135
+};
 void setCursorKind(int32_t kind);
 void beep();                       // the system alert sound
 uint32_t tickCount();              // milliseconds
@@ -19,7 +30,8 @@ bool loadBitmapImage(Image& image, int32_t resourceId);
 void* loadLibrary(const char* name);
 void* librarySymbol(void* library, const char* name);
 void freeLibrary(void* library);
-// The folder that holds the settings file, ending in a separator.
+// The folder that holds the settings file, ending in a separator: the Windows
+// directory on Windows, $XDG_CONFIG_HOME or $HOME/.config on Linux.
 void settingsFolder(char* out, int32_t capacity);
 // The plug-in's module handle, kept at process attach (null outside Windows).
 extern void* moduleHandle;

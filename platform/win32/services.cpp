@@ -1,0 +1,86 @@
+// Windows services over the real system calls. Message boxes have no owner window
+// and no caption; the program's own cursors come from the plug-in's resources.
+#include "platform/services.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/utilities.h"
+
+void* moduleHandle = nullptr;
+
+namespace {
+// The cursor that the last setCursorKind replaced.
+HCURSOR replacedCursor = nullptr;
+}
+
+void showMessage(const char* text, bool hasNumber, int32_t number) {
+    char message[300];
+    formatMessageText(message, sizeof(message), text, hasNumber, number);
+    MessageBoxA(nullptr, message, "", MB_OK | MB_TOPMOST | MB_TASKMODAL);
+}
+
+// The system cursor of kinds 1 to 11, or null.
+static LPCSTR systemCursor(int32_t kind) {
+    switch (kind) {
+        case 1: return IDC_ARROW;
+        case 2: return IDC_CROSS;
+        case 3: return IDC_IBEAM;
+        case 4: return IDC_NO;
+        case 5: return IDC_SIZEALL;
+        case 6: return IDC_SIZENESW;
+        case 7: return IDC_SIZENS;
+        case 8: return IDC_SIZENWSE;
+        case 9: return IDC_SIZEWE;
+        case 10: return IDC_UPARROW;
+        case 11: return IDC_WAIT;
+        default: return nullptr;
+    }
+}
+
+static int32_t cursorResource(int32_t kind) {
+    if (kind == cursorRotate || kind == cursorRotateResource) return cursorRotateResource;
+    if (kind == cursorHand || kind == cursorHandResource) return cursorHandResource;
+    return 0;
+}
+
+void setCursorKind(int32_t kind) {
+    HCURSOR cursor = nullptr;
+    if (LPCSTR id = systemCursor(kind)) {
+        cursor = LoadCursorA(nullptr, id);
+    } else if (int32_t resource = cursorResource(kind)) {
+        if (moduleHandle != nullptr)
+            cursor = LoadCursorA(static_cast<HINSTANCE>(moduleHandle), MAKEINTRESOURCEA(resource));
+        if (cursor == nullptr) cursor = LoadCursorA(nullptr, IDC_ARROW);
+    }
+    // Any other kind leaves no cursor: no pointer until the pointer moves.
+    replacedCursor = SetCursor(cursor);
+}
+
+void beep() { MessageBeep(MB_OK); }
+
+uint32_t tickCount() { return GetTickCount(); }
+
+void* loadLibrary(const char* name) {
+    if (name == nullptr || name[0] == 0) return nullptr;
+    return reinterpret_cast<void*>(LoadLibraryA(name));
+}
+
+void* librarySymbol(void* library, const char* name) {
+    if (library == nullptr || name == nullptr) return nullptr;
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void freeLibrary(void* library) {
+    if (library != nullptr) FreeLibrary(static_cast<HMODULE>(library));
+}
+
+void settingsFolder(char* out, int32_t capacity) {
+    if (out == nullptr || capacity <= 0) return;
+    char folder[128];
+    const UINT length = GetWindowsDirectoryA(folder, sizeof(folder));
+    if (length == 0 || length >= sizeof(folder)) copyText(folder, "c:", sizeof(folder));
+    std::snprintf(out, static_cast<size_t>(capacity), "%s\\", folder);
+}
