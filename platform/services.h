@@ -10,6 +10,11 @@ struct Image;
 // 255 characters of text, and with hasNumber "  [ %ld ]" appended. On Linux the text
 // goes to stderr, followed by a newline, and nothing waits.
 void showMessage(const char* text, bool hasNumber = false, int32_t number = 0);
+// While a hook is set, showMessage hands it the finished text instead of showing it,
+// so that tests can see which message came and no box waits for an answer. Null
+// restores the box.
+using MessageHook = void (*)(const char* message);
+void setMessageHook(MessageHook hook);
 // Cursor kinds: 1 to 11 are the system's cursors (arrow, cross, I-beam, no, size all,
 // size NE-SW, size N-S, size NW-SE, size W-E, up arrow, wait); 12 is the program's
 // rotate cursor (resource 106) and 13 its grab cursor (resource 135), which may also

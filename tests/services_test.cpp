@@ -14,6 +14,20 @@
 #include <windows.h>
 #endif
 
+namespace {
+std::string lastMessage;
+void keepMessage(const char* message) { lastMessage = message; }
+}  // namespace
+
+TEST(Services, MessageHookReceivesTheFinishedText) {
+    setMessageHook(keepMessage);
+    showMessage("Can't read image file", true, 3);
+    EXPECT_EQ(lastMessage, "Can't read image file  [ 3 ]");
+    showMessage("Trundlewick v1.0");
+    EXPECT_EQ(lastMessage, "Trundlewick v1.0");
+    setMessageHook(nullptr);
+}
+
 TEST(Services, TickCountAdvancesInMilliseconds) {
     const uint32_t before = tickCount();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));

@@ -14,9 +14,17 @@
 
 void* moduleHandle = nullptr;
 
+static MessageHook messageHook = nullptr;
+
+void setMessageHook(MessageHook hook) { messageHook = hook; }
+
 void showMessage(const char* text, bool hasNumber, int32_t number) {
     char message[300];
     formatMessageText(message, sizeof(message), text, hasNumber, number);
+    if (messageHook != nullptr) {
+        messageHook(message);
+        return;
+    }
     std::fprintf(stderr, "%s\n", message);
     std::fflush(stderr);
 }

@@ -11,6 +11,10 @@
 
 void* moduleHandle = nullptr;
 
+static MessageHook messageHook = nullptr;
+
+void setMessageHook(MessageHook hook) { messageHook = hook; }
+
 namespace {
 // The cursor that the last setCursorKind replaced.
 HCURSOR replacedCursor = nullptr;
@@ -19,6 +23,10 @@ HCURSOR replacedCursor = nullptr;
 void showMessage(const char* text, bool hasNumber, int32_t number) {
     char message[300];
     formatMessageText(message, sizeof(message), text, hasNumber, number);
+    if (messageHook != nullptr) {
+        messageHook(message);
+        return;
+    }
     MessageBoxA(nullptr, message, "", MB_OK | MB_TOPMOST | MB_TASKMODAL);
 }
 
