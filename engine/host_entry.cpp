@@ -6,6 +6,7 @@
 
 #include "engine/frame_renderer.h"
 #include "engine/show_engine.h"
+#include "engine/show_serialiser.h"
 #include "platform/services.h"
 #include "platform/window_layer.h"
 
@@ -23,6 +24,35 @@ namespace {
 
 constexpr int32_t newBlockSize = 64000;
 constexpr int16_t executeFailed = -1;  // the destination could not be rendered into
+
+// The host's memory suite tells nothing of a block's size, so the entry remembers
+// the capacity of every block it made; of any other block only the size its own
+// stored show claims is known.
+struct KnownBlock {
+    Handle handle;
+    int32_t capacity;
+};
+KnownBlock knownBlocks[16];
+int32_t knownBlockCount = 0;
+
+void rememberBlock(Handle handle, int32_t capacity) {
+    for (int32_t i = 0; i < knownBlockCount; ++i)
+        if (knownBlocks[i].handle == handle) return void(knownBlocks[i].capacity = capacity);
+    if (knownBlockCount == 16) {  // forget the oldest
+        std::memmove(knownBlocks, knownBlocks + 1, sizeof knownBlocks - sizeof knownBlocks[0]);
+        --knownBlockCount;
+    }
+    knownBlocks[knownBlockCount++] = KnownBlock{handle, capacity};
+}
+
+int32_t blockCapacity(Handle handle) {
+    for (int32_t i = 0; i < knownBlockCount; ++i)
+        if (knownBlocks[i].handle == handle) return knownBlocks[i].capacity;
+    if (!handle || !*handle) return 0;
+    // Unknown origin: what the stored show says was written there is all we know.
+    int32_t size = blockSizeField(static_cast<const uint8_t*>(*handle), showHeaderSize);
+    return size > 0 ? size : 0;
+}
 
 VideoRecord* currentRecord() { return hostCall.record ? *hostCall.record : nullptr; }
 
@@ -62,10 +92,13 @@ int16_t setup(VideoRecord& record) {
     frameRate100 = frameRateFromTimeBase(hostCall.scale, hostCall.sampleSize);
     showEngine->showLength = record.total;
     const MemorySuite* memory = record.piSuites ? record.piSuites->memory : nullptr;
-    if (record.specsHandle) {
-        // Reading the stored show arrives with the show block's reader.
+    if (record.specsHandle && memory) {
+        memory->lockHandle(record.specsHandle);
+        readShow(static_cast<const uint8_t*>(*record.specsHandle), blockCapacity(record.specsHandle), false);
+        memory->unlockHandle(record.specsHandle);
     } else if (memory && memory->newHandle) {
         record.specsHandle = memory->newHandle(newBlockSize);
+        if (record.specsHandle) rememberBlock(record.specsHandle, newBlockSize);
         showEngine->resetShow();
     }
     // The editor is not part of the plug-in yet: nothing is applied and the block
@@ -94,7 +127,12 @@ int16_t execute(VideoRecord& record) {
     const MemorySuite* memory = record.piSuites ? record.piSuites->memory : nullptr;
     if (record.specsHandle && memory) {
         memory->lockHandle(record.specsHandle);
-        // The change stamp and the stored show arrive with the show block's reader.
+        const uint8_t* block = static_cast<const uint8_t*>(*record.specsHandle);
+        int32_t capacity = blockCapacity(record.specsHandle);
+        if (block && blockChangeStamp(block, capacity) != showEngine->changeStamp) {
+            readShow(block, capacity, false);
+            ++hostCall.blockReads;
+        }
         memory->unlockHandle(record.specsHandle);
     }
 
@@ -113,6 +151,23 @@ int16_t execute(VideoRecord& record) {
 }
 
 }  // namespace
+
+bool storeShowInBlock(VideoRecord& record) {
+    const MemorySuite* memory = record.piSuites ? record.piSuites->memory : nullptr;
+    if (!showEngine || !memory) return false;
+    int32_t needed = showBlockSize();
+    if (!record.specsHandle || blockCapacity(record.specsHandle) < needed) {
+        // The show outgrew the block: the host keeps a larger one for us instead.
+        Handle larger = memory->newHandle ? memory->newHandle(needed) : nullptr;
+        if (!larger) return false;
+        record.specsHandle = larger;
+        rememberBlock(larger, needed);
+    }
+    memory->lockHandle(record.specsHandle);
+    int32_t written = writeShow(static_cast<uint8_t*>(*record.specsHandle), blockCapacity(record.specsHandle));
+    memory->unlockHandle(record.specsHandle);
+    return written > 0;
+}
 
 int32_t frameRateFromTimeBase(int32_t scale, int32_t sampleSize) {
     if (sampleSize < 1) sampleSize = 1;

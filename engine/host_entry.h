@@ -15,6 +15,7 @@ struct HostCall {
     int32_t scale = 0;                // time units per second
     void* hostMainWindow = nullptr;
     EditorWindow* editorWindow = nullptr;  // while a Setup runs
+    int32_t blockReads = 0;           // stored shows read by Execute, for the tests
 };
 
 extern HostCall hostCall;
@@ -29,6 +30,10 @@ int32_t frameRateFromTimeBase(int32_t scale, int32_t sampleSize);
 // Copies the clip's frame into target as 32-bit pixels; during Setup the host's
 // callBack first fills the source with that frame.
 bool fetchSourceFrame(int32_t frame, Image& target);
+
+// Writes the engine's show into the record's settings block, asking the host for a
+// larger block when the show does not fit; false when no block could hold it.
+bool storeShowInBlock(VideoRecord& record);
 
 // What the library does on process detach: the engine goes, the window layer shuts down.
 void detachLibrary();

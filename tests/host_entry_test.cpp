@@ -5,10 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/host_entry.h"
 #include "engine/show_engine.h"
+#include "engine/show_serialiser.h"
 #include "host/simulated_host.h"
+#include "pictures/picture_loading.h"
+#include "platform/data_file.h"
+#include "tests/picture_fixtures.h"
 #include "tests/test_settings_folder.h"
 
 namespace {
@@ -102,6 +107,99 @@ TEST_F(HostEntry, SourceLargerThanDestinationIsResampledNotOverrun) {
     for (int32_t y = 0; y < 24; ++y)
         for (int32_t x = 0; x < 32; ++x)
             ASSERT_EQ(std::memcmp(host.destination().row(y) + x * 4, host.source().row(2 * y) + 2 * x * 4, 4), 0);
+}
+
+}  // namespace
+
+// The stored show between host calls.
+namespace {
+
+class HostBlock : public HostEntry {
+protected:
+    void SetUp() override {
+        HostEntry::SetUp();
+        folder = fixtures::temporaryFolder("trundlewick-host-block");
+    }
+    // A show of `pictures` opaque pictures with `keys` keys each, written as a block.
+    std::vector<uint8_t> showBlock(int32_t pictures, int32_t keys) {
+        showEngine = new ShowEngine();
+        for (int32_t i = 0; i < pictures; ++i) {
+            std::string path = folder + "picture" + std::to_string(i) + ".bmp";
+            fixtures::writeFile(path, fixtures::solidBmp(40, 40, colour(i)));
+            int32_t slot = loadPictureIntoSlot(fileRefFor(path.c_str()), -1);
+            KeyFrame& key = showEngine->tracks[slot][0];
+            key.x = 60.0f + 80.0f * float(i % 7);
+            key.y = 60.0f + 80.0f * float(i / 7);
+            for (int32_t k = 1; k < keys; ++k) {
+                showEngine->tracks[slot][k] = key;
+                showEngine->tracks[slot][k].frame = 10 * k;
+            }
+            showEngine->keyCounts[slot] = keys;
+        }
+        std::vector<uint8_t> block(static_cast<size_t>(showBlockSize()));
+        writeShow(block.data(), int32_t(block.size()));
+        detachLibrary();
+        return block;
+    }
+    static fixtures::Pixel colour(int32_t i) { return fixtures::Pixel{uint8_t(40 + 5 * i), 120, 200, 255}; }
+    static int32_t pixelsOf(HostFrameBuffer& frame, fixtures::Pixel c) {
+        int32_t n = 0;
+        for (int32_t y = 0; y < frame.height(); ++y)
+            for (int32_t x = 0; x < frame.width(); ++x) {
+                const uint8_t* p = frame.row(y) + 4 * x;
+                n += p[0] == c.blue && p[1] == c.green && p[2] == c.red;
+            }
+        return n;
+    }
+    std::string folder;
+};
+
+TEST_F(HostBlock, ExecuteRendersEveryPictureOfALoadedBlock) {
+    std::vector<uint8_t> block = showBlock(3, 1);
+    SimulatedHost host(xFilter);
+    host.setFrameSize(640, 480);
+    host.setPattern(SourcePattern::black);
+    host.loadBlock(block.data(), int32_t(block.size()));
+    EXPECT_EQ(host.execute(0), 0);
+    ASSERT_NE(showEngine, nullptr);
+    EXPECT_EQ(showEngine->pictureCount, 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_GT(pixelsOf(host.destination(), colour(i)), 30 * 30) << "picture " << i << " is drawn";
+}
+
+TEST_F(HostBlock, ExecuteReadsTheBlockOnlyWhenItsStampChanges) {
+    std::vector<uint8_t> block = showBlock(1, 2);
+    SimulatedHost host(xFilter);
+    host.setFrameSize(64, 48);
+    host.loadBlock(block.data(), int32_t(block.size()));
+    hostCall.blockReads = 0;
+    for (int32_t frame = 0; frame < 4; ++frame) EXPECT_EQ(host.execute(frame), 0);
+    EXPECT_EQ(hostCall.blockReads, 1) << "an unchanged block is read once";
+    static_cast<uint8_t*>(*host.block())[2] ^= 0x55;  // what an applied edit does
+    for (int32_t frame = 4; frame < 8; ++frame) EXPECT_EQ(host.execute(frame), 0);
+    EXPECT_EQ(hostCall.blockReads, 2) << "a new stamp is read once more";
+}
+
+TEST_F(HostBlock, ShowLargerThanTheBlockGetsALargerBlock) {
+    SimulatedHost host(xFilter);
+    host.setFrameSize(64, 48);
+    ASSERT_EQ(host.setup(), 1);
+    ASSERT_EQ(host.blockSize(), 64000);
+    Handle first = host.block();
+    std::vector<uint8_t> big = showBlock(30, 63);
+    ASSERT_GT(big.size(), 64000u);
+    // Re-create that show and store it through the host, as an applied edit does.
+    host.loadBlock(big.data(), int32_t(big.size()));
+    ASSERT_EQ(host.execute(0), 0);
+    host.record().specsHandle = first;
+    hostCall.record = nullptr;
+    ASSERT_TRUE(storeShowInBlock(host.record()));
+    EXPECT_NE(host.block(), first) << "the host was asked for a larger block";
+    EXPECT_EQ(host.blockSize(), int32_t(big.size()));
+    detachLibrary();
+    ASSERT_EQ(host.execute(0), 0);
+    EXPECT_EQ(showEngine->pictureCount, 30);
+    for (int32_t i = 0; i < 30; ++i) ASSERT_EQ(showEngine->keyCounts[i], 63);
 }
 
 }  // namespace
