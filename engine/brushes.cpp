@@ -1,0 +1,117 @@
+// The six brush effects. Each blends its result into the pixel by the mask alpha
+// (darken folds the alpha into its factor); the destination's alpha byte is kept.
+#include "engine/brushes.h"
+
+#include "engine/compositor.h"
+#include "engine/image.h"
+
+namespace {
+
+// Grey level of a pixel with the program's own weights, as single-precision
+// constants. The products and their sum are exact in double, so every target agrees.
+int32_t luminance(const uint8_t* pixel) {
+    const double value = static_cast<double>(0.11f) * pixel[0] + static_cast<double>(0.59f) * pixel[1] +
+                         static_cast<double>(0.3f) * pixel[2];
+    return static_cast<int32_t>(value) & 0xFF;
+}
+
+// (target x weight + pixel x (255 - weight)) >> 8 for blue, green and red.
+void mix(uint8_t* pixel, const int32_t* target, int32_t weight) {
+    for (int k = 0; k < 3; ++k) pixel[k] = static_cast<uint8_t>((target[k] * weight + pixel[k] * (255 - weight)) >> 8);
+}
+
+// Averages the block around the pixel; the destination changes in place, so later
+// pixels average ones already blurred.
+void blur(const BrushPass& pass, uint8_t* pixel, int32_t column, int32_t line, int32_t alpha) {
+    const int32_t row = line / pass.rowFactor;
+    const int32_t r = pass.radius;
+    int32_t average[3] = {pixel[0], pixel[1], pixel[2]};  // an empty block keeps the pixel's own colour
+    averageRows(pass.rows, pass.rowBytes, pass.width, pass.height, column - r, row - r,
+                column + r < pass.right ? column + r : pass.right, row + r < pass.bottom ? row + r : pass.bottom,
+                average[0], average[1], average[2]);
+    mix(pixel, average, alpha);
+}
+
+// Takes the colour of the cell's first pixel; cells are aligned to column 0 and line 0.
+void pixelate(const BrushPass& pass, uint8_t* pixel, int32_t column, int32_t line, int32_t alpha) {
+    const int32_t cell = pass.cell;
+    if (cell <= 0) return;
+    const int32_t originRow = (line - line % cell) / pass.rowFactor;
+    const uint8_t* origin = pass.rows + static_cast<intptr_t>(pass.height - 1 - originRow) * pass.rowBytes +
+                            static_cast<intptr_t>(column - column % cell) * 4;
+    const int32_t colour[3] = {origin[0], origin[1], origin[2]};
+    mix(pixel, colour, alpha);
+}
+
+void darken(const BrushPass& pass, uint8_t* pixel, int32_t, int32_t, int32_t alpha) {
+    const int32_t factor = 255 - ((alpha * pass.amountByte) >> 8);
+    for (int k = 0; k < 3; ++k) pixel[k] = static_cast<uint8_t>((pixel[k] * factor) >> 8);
+}
+
+// Adds the amount to each channel, capped below white so lightened areas keep texture.
+void lighten(const BrushPass& pass, uint8_t* pixel, int32_t, int32_t, int32_t alpha) {
+    int32_t lifted[3];
+    for (int k = 0; k < 3; ++k) {
+        const int32_t value = pixel[k] + pass.amountByte;
+        lifted[k] = value < 232 ? value : 232;
+    }
+    mix(pixel, lifted, alpha);
+}
+
+void tint(const BrushPass& pass, uint8_t* pixel, int32_t, int32_t, int32_t alpha) {
+    const int32_t lum = luminance(pixel);
+    const int32_t tinted[3] = {(lum * pass.tint[0]) >> 8, (lum * pass.tint[1]) >> 8, (lum * pass.tint[2]) >> 8};
+    mix(pixel, tinted, (alpha * pass.amountByte) >> 8);
+}
+
+void noColour(const BrushPass& pass, uint8_t* pixel, int32_t, int32_t, int32_t alpha) {
+    const int32_t lum = luminance(pixel);
+    const int32_t grey[3] = {lum, lum, lum};
+    mix(pixel, grey, (alpha * pass.amountByte) >> 8);
+}
+
+// Indexed by effect / 1000 - 1.
+const BrushFunction brushTable[] = {blur, pixelate, darken, lighten, tint, noColour};
+
+}  // namespace
+
+BrushFunction brushFor(int32_t effect) {
+    if (effect < effectBlur || effect >= 7000) return nullptr;
+    return brushTable[effect / 1000 - 1];
+}
+
+void averageRows(const uint8_t* rows, int32_t rowBytes, int32_t width, int32_t height, int32_t x0, int32_t y0,
+                 int32_t x1, int32_t y1, int32_t& blue, int32_t& green, int32_t& red) {
+    x0 = x0 < 0 ? 0 : (x0 > width ? width : x0);
+    y0 = y0 < 0 ? 0 : (y0 > height ? height : y0);
+    // Callers keep the far edges inside the picture; clamping them too keeps any
+    // caller's mistake from reading outside it.
+    x1 = x1 > width ? width : x1;
+    y1 = y1 > height ? height : y1;
+    if (x1 <= x0 || y1 <= y0) return;
+    int32_t sum[3];             // one row's sum fits in 32 bits ...
+    int64_t wide[3] = {0, 0, 0};  // ... a whole picture's may not
+    const int64_t area = static_cast<int64_t>(x1 - x0) * (y1 - y0);
+    for (int32_t y = y0; y < y1; ++y) {
+        const uint8_t* p = rows + static_cast<intptr_t>(height - 1 - y) * rowBytes + static_cast<intptr_t>(x0) * 4;
+        sum[0] = sum[1] = sum[2] = 0;
+        for (int32_t x = x0; x < x1; ++x, p += 4) {
+            sum[0] += p[0];
+            sum[1] += p[1];
+            sum[2] += p[2];
+        }
+        for (int k = 0; k < 3; ++k) wide[k] += sum[k];
+    }
+    blue = static_cast<int32_t>(wide[0] / area);
+    green = static_cast<int32_t>(wide[1] / area);
+    red = static_cast<int32_t>(wide[2] / area);
+}
+
+void averageBlock(const Image& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t& blue,
+                  int32_t& green, int32_t& red) {
+    if (image.header == nullptr || image.pixels == nullptr || image.header->depth != 32) return;
+    const int32_t width = image.header->width;
+    const int32_t height = image.header->height;
+    if (width <= 0 || height <= 0) return;
+    averageRows(image.pixels, rowBytesFor(width, 32), width, height, x0, y0, x1, y1, blue, green, red);
+}

@@ -1,0 +1,214 @@
+// The picture compositor. The scan visits the bounding box of the rotated picture and
+// steps the source position incrementally along each line; pixels whose source
+// position falls outside the picture's image are left alone.
+//
+// Geometry is computed in double precision from the key's single-precision values and
+// truncated toward zero where pixels are addressed. Any value that is not finite, and
+// any size that would need an out-of-range conversion, draws nothing.
+#include "engine/compositor.h"
+
+#include <cmath>
+
+#include "engine/brushes.h"
+#include "engine/exact_trig.h"
+
+namespace {
+
+// A 32-bit Image with pixels: its size, or false.
+bool pixelSize(const Image& image, int32_t& width, int32_t& height) {
+    if (image.header == nullptr || image.pixels == nullptr || image.header->depth != 32) return false;
+    width = image.header->width;
+    height = image.header->height;
+    return width > 0 && height > 0 && width <= maxPictureSide && height <= maxPictureSide;
+}
+
+
+// The four source pixels around a sample position and the weights between them.
+struct Footprint {
+    const uint8_t* topLeft;
+    const uint8_t* topRight;
+    const uint8_t* bottomLeft;
+    const uint8_t* bottomRight;
+    double fx;
+    double fy;
+};
+
+// Source rows are counted from the top as displayed; neighbours lie stepX columns to
+// the right and stepY rows down, so a shrunken picture averages a wider footprint.
+// On the scan's bounds a neighbour can fall one beyond the image (with weight 0);
+// the nearest column or row inside it is read instead.
+struct Source {
+    const uint8_t* rows;
+    int32_t rowBytes;
+    int32_t width;
+    int32_t height;
+    int32_t stepX;
+    int32_t stepY;
+
+    Footprint footprint(double u, double v) const {
+        const int32_t i = static_cast<int32_t>(u);
+        const int32_t j = height - 1 - static_cast<int32_t>(height - v);  // floor(v), or v - 1 when whole
+        const int32_t i2 = i + stepX < width ? i + stepX : width - 1;
+        const int32_t j1 = j < 0 ? 0 : j;
+        const int32_t j2 = j + stepY < height ? j + stepY : height - 1;
+        const uint8_t* top = rows + static_cast<intptr_t>(height - 1 - j1) * rowBytes;
+        const uint8_t* bottom = rows + static_cast<intptr_t>(height - 1 - j2) * rowBytes;
+        return {top + i * 4, top + i2 * 4, bottom + i * 4, bottom + i2 * 4, u - i, v - static_cast<int32_t>(v)};
+    }
+};
+
+// Bilinear value of channel k, truncated; its low 8 bits are used.
+inline int32_t channel(const Footprint& f, int k) {
+    const double top = f.topLeft[k] + (f.topRight[k] - f.topLeft[k]) * f.fx;
+    const double bottom = f.bottomLeft[k] + (f.bottomRight[k] - f.bottomLeft[k]) * f.fx;
+    return static_cast<int32_t>(top + (bottom - top) * f.fy) & 0xFF;
+}
+
+// A normal picture: its alpha, weakened by the amount, blends it over the pixel,
+// which becomes opaque.
+inline void blendNormal(uint8_t* pixel, const Footprint& f, int32_t amountByte) {
+    const int32_t a = channel(f, 3);
+    const int32_t weight = (a * (255 - amountByte)) >> 8;
+    const int32_t inverse = 255 - weight;
+    for (int k = 0; k < 3; ++k) pixel[k] = static_cast<uint8_t>((channel(f, k) * weight + pixel[k] * inverse) >> 8);
+    pixel[3] = 255;
+}
+
+}  // namespace
+
+void compositePicture(const Image& picture, Image& destination, const KeyFrame& state, int32_t effect,
+                      uint32_t tintColor, int32_t lineMode, int32_t stageWidth, int32_t stageHeight) {
+    int32_t srcW = 0, srcH = 0, dstW = 0, dstH = 0;
+    if (!pixelSize(picture, srcW, srcH) || !pixelSize(destination, dstW, dstH)) return;
+    if (effect >= 7000) return;  // a brush kind that does nothing
+    const BrushFunction brush = brushFor(effect);
+    if (stageWidth <= 0 || stageHeight <= 0 || lineMode < 0 || lineMode > 999) return;
+
+    // Line modes: the hundreds digit gives frame lines per destination row; a tens
+    // digit of 1 skips the frame lines whose parity is the units digit.
+    const int32_t rowFactor = lineMode / 100 + 1;
+    const bool oneField = (lineMode / 10) % 10 == 1;
+    const int32_t skippedParity = lineMode % 10;
+
+    const double x = state.x, y = state.y, w = state.width, h = state.height;
+    const double rotation = state.rotation, amount = state.amount;
+    const double inputs[] = {x, y, w, h, rotation, amount};
+    for (double value : inputs)
+        if (!std::isfinite(value)) return;
+    // The amount is a percentage; outside 0..100 the blends would leave the byte range.
+    const double percent = amount < 0 ? 0 : (amount > 100 ? 100 : amount);
+    const int32_t amountByte = static_cast<int32_t>(percent * static_cast<double>(2.55f) + 0.5);
+
+    // Destination pixels per stage pixel; a field is half as tall as its frame.
+    const double sx = static_cast<double>(dstW) / stageWidth;
+    const double sy = static_cast<double>(dstH * rowFactor) / stageHeight;
+
+    // Positive rotations turn clockwise on the screen (rows run downwards).
+    const double theta = rotation * 0.0174532;
+    const double cosT = exactCos(theta), sinT = exactSin(theta);
+
+    // Bounding box of the rotated rectangle, rotated in stage units.
+    double minXs = 0, maxXs = 0, minYs = 0, maxYs = 0;
+    for (int corner = 0; corner < 4; ++corner) {
+        const double dx = (corner == 1 || corner == 2) ? w / 2 : -w / 2;
+        const double dy = corner >= 2 ? h / 2 : -h / 2;
+        const double px = x + cosT * dx - sinT * dy;
+        const double py = y + sinT * dx + cosT * dy;
+        if (corner == 0 || px < minXs) minXs = px;
+        if (corner == 0 || px > maxXs) maxXs = px;
+        if (corner == 0 || py < minYs) minYs = py;
+        if (corner == 0 || py > maxYs) maxYs = py;
+    }
+    const double minX = minXs * sx, maxX = maxXs * sx, minY = minYs * sy, maxY = maxYs * sy;
+
+    const double W = w * sx, H = h * sy;
+    const double L = x * sx - W / 2, T = y * sy - H / 2;
+    const double su = srcW / W, sv = srcH / H;  // source pixels per destination pixel
+    const double halfW = srcW / 2.0, halfH = srcH / 2.0;
+
+    // Offsets from the centre are rotated back in stage units and then scaled to the
+    // source, so a picture shown with other proportions than its image's stays a true
+    // rotated rectangle. Written as the per-axis scaling followed by the rotation, the
+    // two differ only in the sine terms, which carry the ratio of the picture's two
+    // scales; for a picture with its image's proportions that ratio is exactly 1.
+    const double ratio = (static_cast<double>(srcW) * h) / (static_cast<double>(srcH) * w);
+    const double sinForU = sinT * ratio, sinForV = sinT / ratio;
+
+    // Scanned region: about one stage pixel beyond the picture on the right and bottom.
+    const double colEnd = std::fmin(maxX + sx, static_cast<double>(dstW));
+    const double lineLimit = std::fmin(maxY + sy, static_cast<double>(dstH * rowFactor));
+    const double firstColumn = minX < 0 ? 0.0 : std::trunc(minX);
+    const double firstLineD = minY < 0 ? 0.0 : std::trunc(minY);
+    const double lineEndD = std::trunc(lineLimit);
+
+    // Source position at the region's first column, per line; the trunc terms keep
+    // whole destination pixels between the region's corner and the picture's.
+    const double phiX = 1 - std::fabs(minX - std::trunc(minX));
+    const double Xa = su * phiX - halfW + std::trunc(std::trunc(minX - L) * su);
+    const double P1 = halfW + cosT * Xa;
+    const double P2 = halfH - sinForV * Xa;
+    const double Q = std::trunc(std::trunc(minY - T) * sv);
+    double R0 = 1 - (minY - std::trunc(minY));
+    if (minY < 0) R0 += sv * -minY;
+    const double du = su * cosT, dv = -su * sinForV;
+    const double leftShift = minX < 0 ? -minX : 0.0;
+
+    const double checks[] = {colEnd, lineLimit, su, sv, sinForU, sinForV, P1, P2, Q, R0, du, dv, leftShift};
+    for (double value : checks)
+        if (!std::isfinite(value)) return;
+    if (!(firstColumn < colEnd) || !(firstLineD < lineEndD)) return;  // also: wholly off the frame
+
+    // Neighbour steps; a step wider than the image leaves nothing to sample.
+    const double absU = std::fmin(std::fabs(su), 1e6), absV = std::fmin(std::fabs(0.5 * sv), 1e6);
+    const int32_t stepX = absU < 1 ? 1 : static_cast<int32_t>(absU);
+    const int32_t stepY = absV < 1 ? 1 : static_cast<int32_t>(absV);
+    if (stepX > srcW || stepY > srcH) return;
+    const double uMax = srcW - stepX, vMax = srcH - stepY;
+
+    const int32_t firstCol = static_cast<int32_t>(firstColumn);
+    const int32_t endCol = static_cast<int32_t>(std::ceil(colEnd));  // columns c < colEnd
+    const int32_t firstLine = static_cast<int32_t>(firstLineD);
+    const int32_t lineEnd = static_cast<int32_t>(lineEndD);
+
+    const Source source{picture.pixels, rowBytesFor(srcW, 32), srcW, srcH, stepX, stepY};
+    uint8_t* const dstRows = destination.pixels;
+    const int32_t dstRowBytes = rowBytesFor(dstW, 32);
+
+    BrushPass pass;
+    if (brush != nullptr) {
+        pass.rows = dstRows;
+        pass.rowBytes = dstRowBytes;
+        pass.width = dstW;
+        pass.height = dstH;
+        pass.rowFactor = rowFactor;
+        pass.amountByte = amountByte;
+        pass.radius = amountByte / 16;
+        pass.cell = (3 * pass.radius) / 2;
+        pass.right = static_cast<int32_t>(colEnd);
+        pass.bottom = static_cast<int32_t>(lineLimit / rowFactor);
+        pass.tint[0] = static_cast<int32_t>((tintColor >> 16) & 0xFF);
+        pass.tint[1] = static_cast<int32_t>((tintColor >> 8) & 0xFF);
+        pass.tint[2] = static_cast<int32_t>(tintColor & 0xFF);
+    }
+
+    for (int32_t r = firstLine; r < lineEnd; ++r) {
+        if (oneField && (r & 1) == skippedParity) continue;  // skipped lines still count in r
+        const double Y = R0 + sv * (r - firstLine) - halfH + Q;
+        double u = sinForU * Y + P1;
+        double v = cosT * Y + P2;
+        if (minX < 0) {
+            u += du * leftShift;
+            v += dv * leftShift;
+        }
+        uint8_t* pixel = dstRows + static_cast<intptr_t>(dstH - 1 - r / rowFactor) * dstRowBytes +
+                         static_cast<intptr_t>(firstCol) * 4;
+        for (int32_t c = firstCol; c < endCol; ++c, u += du, v += dv, pixel += 4) {
+            if (!(u >= 0 && u <= uMax && v >= 0 && v <= vMax)) continue;
+            const Footprint f = source.footprint(u, v);
+            if (brush == nullptr)
+                blendNormal(pixel, f, amountByte);
+            else
+                brush(pass, pixel, c, r, channel(f, 3));
+        }
+    }
+}
