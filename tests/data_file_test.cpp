@@ -155,16 +155,19 @@ TEST(DataFile, OpenKeepsTheReferenceAndEndsItsName) {
     std::memset(ref.name, 'q', sizeof(ref.name));  // no terminating zero at all
     DataFile file;
     EXPECT_FALSE(openFile(file, ref, openRead));
-    EXPECT_EQ(file.file.volume, -3);
-    EXPECT_EQ(file.file.parentFolder, 77);
+    // Packed fields are copied out before they are compared.
+    const int32_t volume = file.file.volume, parentFolder = file.file.parentFolder;
+    EXPECT_EQ(volume, -3);
+    EXPECT_EQ(parentFolder, 77);
     EXPECT_EQ(std::strlen(file.file.name), 255u);
 }
 
 TEST(DataFile, FileRefForCutsLongPaths) {
     const std::string longPath(300, 'p');
     const FileRef ref = fileRefFor(longPath.c_str());
-    EXPECT_EQ(ref.volume, 0);
-    EXPECT_EQ(ref.parentFolder, 0);
+    const int32_t volume = ref.volume, parentFolder = ref.parentFolder;
+    EXPECT_EQ(volume, 0);
+    EXPECT_EQ(parentFolder, 0);
     EXPECT_EQ(std::string(ref.name), std::string(255, 'p'));
     EXPECT_STREQ(fileRefFor("C:\\a.bmp").name, "C:\\a.bmp");
     EXPECT_STREQ(fileRefFor(nullptr).name, "");
