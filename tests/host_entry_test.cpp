@@ -141,13 +141,16 @@ protected:
         detachLibrary();
         return block;
     }
-    static fixtures::Pixel colour(int32_t i) { return fixtures::Pixel{uint8_t(40 + 5 * i), 120, 200, 255}; }
+    static fixtures::Pixel colour(int32_t i) { return fixtures::Pixel{uint8_t(40 + 20 * i), 120, 200, 255}; }
+    // Pixels showing the opaque picture of colour c: blending and the video range
+    // move each channel by a few steps at most.
     static int32_t pixelsOf(HostFrameBuffer& frame, fixtures::Pixel c) {
+        auto near = [](int a, int b) { return a - b < 6 && b - a < 6; };
         int32_t n = 0;
         for (int32_t y = 0; y < frame.height(); ++y)
             for (int32_t x = 0; x < frame.width(); ++x) {
                 const uint8_t* p = frame.row(y) + 4 * x;
-                n += p[0] == c.blue && p[1] == c.green && p[2] == c.red;
+                n += near(p[0], c.blue) && near(p[1], c.green) && near(p[2], c.red);
             }
         return n;
     }

@@ -12,6 +12,7 @@
 #include "engine/show_serialiser.h"
 #include "pictures/picture_loading.h"
 #include "platform/data_file.h"
+#include "platform/services.h"
 #include "tests/picture_fixtures.h"
 #include "tests/test_settings_folder.h"
 
@@ -213,10 +214,10 @@ TEST_F(ShowSerialiser, MissingPictureKeepsItsSlot) {
     Block block = write();
     std::remove(missing.name);
 
+    static std::string lastMessage;
+    setMessageHook([](const char* message) { lastMessage = message; });
     for (bool showErrors : {false, true}) {
-#if defined(_WIN32)
-        if (showErrors) continue;  // a reported failure waits for a click on a message box
-#endif
+        lastMessage.clear();
         SCOPED_TRACE(showErrors ? "errors reported" : "no-picture sign");
         ShowEngine* writer = showEngine;
         showEngine = new ShowEngine();
@@ -230,6 +231,7 @@ TEST_F(ShowSerialiser, MissingPictureKeepsItsSlot) {
         EXPECT_EQ(showEngine->effects[2], effectDarken);
         EXPECT_EQ(showEngine->pictureImages[2].width(), 14) << "the third picture keeps its own image";
         if (showErrors) {
+            EXPECT_EQ(lastMessage, "Can't open graphics file");
             EXPECT_EQ(showEngine->pictureImages[1].width(), 8);
             EXPECT_EQ(showEngine->pictureImages[1].rowPointer(4)[4 * 4 + 3], 0) << "an empty picture draws nothing";
         } else {
@@ -238,6 +240,7 @@ TEST_F(ShowSerialiser, MissingPictureKeepsItsSlot) {
         delete showEngine;
         showEngine = writer;
     }
+    setMessageHook(nullptr);
 }
 
 TEST_F(ShowSerialiser, UnknownBlocksAreRefused) {
