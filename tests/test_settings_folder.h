@@ -1,22 +1,23 @@
-// Tests never touch the user's real settings file: on Linux they point the settings
-// folder at a fresh temporary folder; under Wine the prefix is the build tree's own.
+// Tests never touch the user's real settings file: the settings folder points at a
+// fresh temporary folder of the test program's own, on both targets.
 #pragma once
-#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/settings_file.h"
 
 inline void useTemporarySettingsFolder() {
-#if !defined(_WIN32)
     static std::string folder;
     if (folder.empty()) {
-        char pattern[] = "/tmp/trundlewick-settings-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        folder = made ? made : "/tmp";
+        std::filesystem::path path = std::filesystem::temp_directory_path() / "trundlewick-test-settings";
+        std::error_code ignored;
+        std::filesystem::create_directories(path, ignored);
+        folder = path.string();
+        const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+        if (folder.back() != separator) folder += separator;
     }
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    std::string file = folder + "/Trundlewick.ini";
-    std::remove(file.c_str());
-#endif
+    setSettingsFolder(folder.c_str());
+    std::remove((folder + "Trundlewick.ini").c_str());
     settings.text[0] = 0;
 }
