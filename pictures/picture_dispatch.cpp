@@ -1,0 +1,37 @@
+// readPicture: picks the reader for an open file from its first bytes. The tests run
+// in a fixed order and the first that matches decides: "8BPS" or "SPB8" Photoshop,
+// "II" or "MM" TIFF, "BM" or "MB" BMP, "JFIF" at byte 6 JPEG, a path that contains
+// ".jp" or ".JP" anywhere (folders included) JPEG, and anything else Targa, which has
+// no signature. The reader's result is returned unchanged; each reader positions the
+// file itself.
+#include <cstring>
+#include <string_view>
+
+#include "pictures/picture_readers.h"
+#include "platform/data_file.h"
+
+namespace {
+
+constexpr int32_t signatureBytes = 14;
+
+bool starts(const uint8_t* bytes, const char* text) {
+    return std::memcmp(bytes, text, std::strlen(text)) == 0;
+}
+
+}  // namespace
+
+bool readFileStart(DataFile& file, uint8_t* head, int32_t count) {
+    return fileSize(file) >= count && seekFile(file, 0, seekFromStart) && readBytes(file, head, count) == count;
+}
+
+int32_t readPictureOperation(Image& image, DataFile& file) {
+    uint8_t bytes[signatureBytes] = {};  // what a short file lacks stays zero
+    readBytes(file, bytes, signatureBytes);
+    if (starts(bytes, "8BPS") || starts(bytes, "SPB8")) return readPhotoshop(image, file);
+    if (starts(bytes, "II") || starts(bytes, "MM")) return readTiff(image, file);
+    if (starts(bytes, "BM") || starts(bytes, "MB")) return readBmp(image, file);
+    if (std::memcmp(bytes + 6, "JFIF", 4) == 0) return readJpeg(image, file);
+    const std::string_view path(file.file.name, strnlen(file.file.name, sizeof(file.file.name)));
+    if (path.find(".jp") != path.npos || path.find(".JP") != path.npos) return readJpeg(image, file);
+    return readTarga(image, file);
+}

@@ -1,0 +1,143 @@
+// TIFF reader: the first image of an uncompressed file in either byte order, with 8
+// bits per sample and one to four samples per pixel, in one strip or several. Only
+// ImageWidth, ImageLength, Compression, StripOffsets, SamplesPerPixel and RowsPerStrip
+// are read: BitsPerSample, colour maps and the photometric interpretation are not, so
+// palette pictures show grey levels of their indices and samples of other sizes are
+// taken as bytes. One sample gives an 8-bit Image, two the Image's 16-bit format,
+// three and four red-green-blue (and a fourth byte). Refused: any compression, sides
+// of 0 or above 8192, other sample counts, a directory that lies beyond the end of
+// the file or is cut short by it. Rows and strips that the file does not hold are not
+// an error: they stay black.
+#include "pictures/picture_readers.h"
+
+#include "platform/data_file.h"
+#include "platform/utilities.h"
+
+namespace {
+
+constexpr int32_t blockBytes = 4096;
+constexpr int32_t entryBytes = 12;
+
+enum : uint32_t {
+    tagImageWidth = 256, tagImageLength = 257, tagCompression = 259,
+    tagStripOffsets = 273, tagSamplesPerPixel = 277, tagRowsPerStrip = 278,
+};
+enum : uint32_t { typeShort = 3, typeLong = 4 };
+
+struct TiffLayout {
+    uint32_t width = 32;
+    uint32_t height = 32;
+    uint32_t samples = 3;
+    int64_t rowsPerStrip = 8192;
+    int64_t stripCount = 1;
+    int64_t stripOffsets = 1;  // without the tag the pixels start at byte 1
+    int32_t offsetSize = 2;
+};
+
+// Reads the rows of a single strip at `position`, until the first read that yields
+// nothing.
+void readOneStrip(Image& image, DataFile& file, int64_t position, int64_t size, int32_t rowLength) {
+    if (position >= size || !seekFile(file, static_cast<int32_t>(position), seekFromStart)) return;
+    for (int32_t row = 0; row < image.height(); ++row)
+        if (readBytes(file, image.rowPointer(row), rowLength) < 1) return;
+}
+
+// Reads several strips whose positions are listed at layout.stripOffsets. Rows go into
+// the Image one after the other; a strip that fails ends early and the next one goes on.
+void readStrips(Image& image, DataFile& file, const TiffLayout& layout, bool bigEndian, int64_t size,
+                int32_t rowLength) {
+    const int64_t height = image.height();
+    int32_t stored = 0;
+    for (int64_t strip = 0; strip < layout.stripCount; ++strip) {
+        if (layout.rowsPerStrip * strip >= height) return;  // no strip after this holds a row
+        const int64_t entry = layout.stripOffsets + strip * layout.offsetSize;
+        uint8_t bytes[4];
+        if (entry + layout.offsetSize > size || !seekFile(file, static_cast<int32_t>(entry), seekFromStart) ||
+            readBytes(file, bytes, layout.offsetSize) != layout.offsetSize)
+            return;
+        const int64_t position = readUnsigned(bytes, layout.offsetSize, bigEndian);
+        if (position >= size || !seekFile(file, static_cast<int32_t>(position), seekFromStart)) continue;
+        for (int64_t rows = 0; rows < layout.rowsPerStrip && layout.rowsPerStrip * strip + rows < height &&
+                               stored < height;
+             ++rows) {
+            if (readBytes(file, image.rowPointer(stored), rowLength) < 1) break;
+            ++stored;
+        }
+    }
+}
+
+}  // namespace
+
+int32_t readTiff(Image& image, DataFile& file) {
+    if (image.header == nullptr) return pictureNoHeader;
+    const int64_t size = fileSize(file);
+    uint8_t block[blockBytes] = {};
+    if (size < 8 || !seekFile(file, 0, seekFromStart)) return pictureUnreadable;
+    const int32_t got = readBytes(file, block, blockBytes);
+    if (got < 8) return pictureUnreadable;
+
+    bool bigEndian;
+    if (block[0] == 'I' && block[2] == 42) bigEndian = false;
+    else if (block[0] == 'M' && block[3] == 42) bigEndian = true;
+    else return pictureUnreadable;
+    auto number = [bigEndian](const uint8_t* bytes, int32_t count) { return readUnsigned(bytes, count, bigEndian); };
+
+    // The first image file directory: a 16-bit entry count and 12-byte entries. It is
+    // taken from the first block when it lies wholly inside, else read from its place.
+    const int64_t ifdOffset = number(block + 4, 4);
+    if (ifdOffset + 2 > size) return pictureUnreadable;
+    const bool inBlock = ifdOffset + 2 <= got;
+    const uint8_t* ifd = inBlock ? block + ifdOffset : block;
+    int64_t available = inBlock ? got - ifdOffset : 0;
+    if (!inBlock || available < 2 + entryBytes * static_cast<int64_t>(number(ifd, 2))) {
+        if (!seekFile(file, static_cast<int32_t>(ifdOffset), seekFromStart)) return pictureUnreadable;
+        ifd = block;
+        available = readBytes(file, block, blockBytes);
+        if (available < 2) return pictureUnreadable;
+    }
+    const int64_t entryCount = number(ifd, 2);
+    if (ifdOffset + 2 + entryBytes * entryCount > size) return pictureUnreadable;  // cut short by the file's end
+
+    TiffLayout layout;
+    for (int64_t i = 0; i < entryCount && 2 + entryBytes * (i + 1) <= available; ++i) {
+        const uint8_t* entry = ifd + 2 + entryBytes * i;
+        const uint32_t tag = number(entry, 2);
+        const uint32_t type = number(entry + 2, 2);
+        const uint32_t value = type == typeLong ? number(entry + 8, 4) : number(entry + 8, 2);
+        switch (tag) {
+            case tagImageWidth:
+                layout.width = value;
+                if (value > maxPictureSide) return pictureTooLarge;
+                break;
+            case tagImageLength:
+                layout.height = value;
+                if (value > maxPictureSide) return pictureTooLarge;
+                break;
+            case tagCompression:
+                if (value != 1) return pictureCompressed;
+                break;
+            case tagStripOffsets:
+                layout.stripCount = number(entry + 4, 4);
+                layout.stripOffsets = layout.stripCount == 1 ? value : number(entry + 8, 4);
+                layout.offsetSize = type == typeShort ? 2 : 4;
+                break;
+            case tagSamplesPerPixel: layout.samples = value; break;
+            case tagRowsPerStrip: layout.rowsPerStrip = value; break;
+            default: break;
+        }
+    }
+    if (layout.width == 0 || layout.height == 0) return pictureUnreadable;
+    // Beyond four samples the depth would not fit the Image's formats (nor its header).
+    if (layout.samples < 1 || layout.samples > 4) return pictureUnreadable;
+    const int32_t bitsPerPixel = static_cast<int32_t>(layout.samples) * 8;
+    if (!image.allocate(static_cast<int32_t>(layout.width), static_cast<int32_t>(layout.height), bitsPerPixel))
+        return pictureNoMemory;
+
+    const int32_t rowLength = bitsPerPixel * static_cast<int32_t>(layout.width) / 8;
+    if (layout.stripCount == 1) readOneStrip(image, file, layout.stripOffsets, size, rowLength);
+    else readStrips(image, file, layout, bigEndian, size, rowLength);
+
+    if (bitsPerPixel >= 24) image.swapRedBlue();
+    image.flipVertical();  // TIFF stores the top line first
+    return pictureRead;
+}

@@ -1,0 +1,223 @@
+// The TIFF reader: byte orders, the tags it takes and their defaults, single and
+// several strips, and directories or tables that do not fit the file.
+#include <gtest/gtest.h>
+
+#include "pictures/picture_readers.h"
+#include "picture_test_files.h"
+
+namespace {
+
+enum : uint16_t { SHORT = 3, LONG = 4 };
+struct Entry { uint16_t tag; uint16_t type; uint32_t count; uint32_t value; };
+
+// A TIFF assembled by position: header first, then whatever is put where.
+struct TiffFile {
+    bool big;
+    std::vector<uint8_t> bytes;
+
+    TiffFile(bool bigEndian, uint32_t ifdOffset) : big(bigEndian) {
+        put({static_cast<uint8_t>(big ? 'M' : 'I'), static_cast<uint8_t>(big ? 'M' : 'I')}, 0);
+        put16(2, 42);
+        put32(4, ifdOffset);
+    }
+    void put(const std::vector<uint8_t>& data, size_t at) {
+        if (bytes.size() < at + data.size()) bytes.resize(at + data.size());
+        std::copy(data.begin(), data.end(), bytes.begin() + static_cast<long>(at));
+    }
+    void put16(size_t at, uint32_t v) {
+        put(big ? std::vector<uint8_t>{uint8_t(v >> 8), uint8_t(v)} : std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)}, at);
+    }
+    void put32(size_t at, uint32_t v) {
+        if (big) { put16(at, v >> 16); put16(at + 2, v & 0xFFFF); }
+        else { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); }
+    }
+    // The directory with its entries; SHORT values sit in the first two bytes.
+    void ifd(size_t at, const std::vector<Entry>& entries) {
+        put16(at, static_cast<uint32_t>(entries.size()));
+        size_t p = at + 2;
+        for (const Entry& e : entries) {
+            put16(p, e.tag);
+            put16(p + 2, e.type);
+            put32(p + 4, e.count);
+            if (e.type == SHORT && e.count == 1) { put16(p + 8, e.value); put16(p + 10, 0); }
+            else put32(p + 8, e.value);
+            p += 12;
+        }
+        put32(p, 0);
+    }
+};
+
+int32_t readTiffBytes(Image& image, const std::vector<uint8_t>& bytes) {
+    return readBytesAs(image, "reader.tif", bytes, readTiff);
+}
+
+// A 2x2 picture of `samples` bytes per pixel, one strip at byte 8, directory after it.
+std::vector<Entry> pictureEntries(uint32_t samples) {
+    return {{256, SHORT, 1, 2}, {257, SHORT, 1, 2}, {273, LONG, 1, 8}, {277, SHORT, 1, samples}};
+}
+TiffFile twoByTwo(bool big, uint32_t samples, std::vector<Entry> entries) {
+    TiffFile t(big, 40);
+    std::vector<uint8_t> pixels;
+    for (uint8_t i = 1; i <= 4 * samples; ++i) pixels.push_back(i);
+    t.put(pixels, 8);
+    t.ifd(40, entries);
+    return t;
+}
+
+TEST(TiffReader, ThreeSamplesGetRedAndBlueExchangedAndRowsReversed) {
+    for (bool big : {false, true}) {
+        Image image(1, 1, 8);
+        ASSERT_EQ(readTiffBytes(image, twoByTwo(big, 3, pictureEntries(3)).bytes), pictureRead) << big;
+        EXPECT_EQ(image.depth(), 24);
+        EXPECT_EQ(pixelAt(image, 0, 1), (std::vector<uint8_t>{3, 2, 1})) << "top line last";
+        EXPECT_EQ(pixelAt(image, 1, 1), (std::vector<uint8_t>{6, 5, 4}));
+        EXPECT_EQ(pixelAt(image, 0, 0), (std::vector<uint8_t>{9, 8, 7}));
+        EXPECT_EQ(pixelAt(image, 1, 0), (std::vector<uint8_t>{12, 11, 10}));
+    }
+}
+
+TEST(TiffReader, OneSampleOnlyGetsRowsReversed) {
+    Image image(1, 1, 24);
+    ASSERT_EQ(readTiffBytes(image, twoByTwo(false, 1, pictureEntries(1)).bytes), pictureRead);
+    ASSERT_EQ(image.depth(), 8);
+    EXPECT_EQ(image.rowPointer(1)[0], 1);
+    EXPECT_EQ(image.rowPointer(1)[1], 2);
+    EXPECT_EQ(image.rowPointer(0)[0], 3);
+    EXPECT_EQ(image.rowPointer(0)[1], 4);
+}
+
+TEST(TiffReader, RefusesTagValuesItCannotShow) {
+    struct Case { const char* what; Entry extra; int32_t expected; };
+    const Case cases[] = {
+        {"LZW compression", {259, SHORT, 1, 5}, pictureCompressed},
+        {"PackBits compression", {259, SHORT, 1, 32773}, pictureCompressed},
+        {"9000 wide", {256, LONG, 1, 9000}, pictureTooLarge},
+        {"8193 high", {257, SHORT, 1, 8193}, pictureTooLarge},
+        {"2^32-1 wide", {256, LONG, 1, 0xFFFFFFFF}, pictureTooLarge},
+        {"width 0", {256, SHORT, 1, 0}, pictureUnreadable},
+        {"height 0", {257, LONG, 1, 0}, pictureUnreadable},
+        {"5 samples", {277, SHORT, 1, 5}, pictureUnreadable},
+        {"65535 samples", {277, SHORT, 1, 65535}, pictureUnreadable},
+        {"0 samples", {277, SHORT, 1, 0}, pictureUnreadable},
+    };
+    for (const Case& c : cases) {
+        std::vector<Entry> entries = pictureEntries(3);
+        entries.push_back(c.extra);  // a later entry overrides the earlier value
+        Image image(1, 1, 24);
+        EXPECT_EQ(readTiffBytes(image, twoByTwo(false, 3, entries).bytes), c.expected) << c.what;
+    }
+}
+
+TEST(TiffReader, RefusesBrokenStructure) {
+    const std::vector<uint8_t> good = twoByTwo(false, 3, pictureEntries(3)).bytes;
+    struct Case { const char* what; std::vector<uint8_t> bytes; };
+    std::vector<Case> cases;
+    cases.push_back({"shorter than the header", std::vector<uint8_t>(good.begin(), good.begin() + 7)});
+    std::vector<uint8_t> noMark = good;
+    noMark[2] = 43;  // a BigTIFF mark
+    cases.push_back({"no 42", noMark});
+    TiffFile farIfd(false, 100000);
+    farIfd.put({0}, 200);
+    cases.push_back({"directory beyond the file", farIfd.bytes});
+    TiffFile lastByte(false, 4095);
+    lastByte.put({1}, 4095);
+    cases.push_back({"directory count cut by the file's end", lastByte.bytes});
+    std::vector<uint8_t> cut = good;
+    cut.resize(40 + 2 + 12 * 2);
+    cases.push_back({"entries cut by the file's end", cut});
+    for (const Case& c : cases) {
+        Image image(1, 1, 24);
+        EXPECT_EQ(readTiffBytes(image, c.bytes), pictureUnreadable) << c.what;
+    }
+    Image empty;
+    EXPECT_EQ(readTiffBytes(empty, good), pictureNoHeader);
+}
+
+TEST(TiffReader, MissingTagsTakeTheirDefaults) {
+    // No Compression tag: uncompressed. No StripOffsets: the pixels start at byte 1,
+    // so this 2x1 one-sample picture shows the header's bytes 1 and 2.
+    TiffFile t(false, 8);
+    t.ifd(8, {{256, SHORT, 1, 2}, {257, SHORT, 1, 1}, {277, SHORT, 1, 1}});
+    Image image(1, 1, 24);
+    ASSERT_EQ(readTiffBytes(image, t.bytes), pictureRead);
+    EXPECT_EQ(image.rowPointer(0)[0], 'I');
+    EXPECT_EQ(image.rowPointer(0)[1], 42);
+
+    // Without width, height and samples: 32 x 32 at 24 bits.
+    TiffFile bare(false, 8);
+    bare.ifd(8, {{273, LONG, 1, 8}});
+    ASSERT_EQ(readTiffBytes(image, bare.bytes), pictureRead);
+    EXPECT_EQ(image.width(), 32);
+    EXPECT_EQ(image.height(), 32);
+    EXPECT_EQ(image.depth(), 24);
+}
+
+TEST(TiffReader, BigEndianShortStripOffsetIsA16BitPosition) {
+    TiffFile t(true, 8);
+    t.ifd(8, {{256, SHORT, 1, 1}, {257, SHORT, 1, 1}, {273, SHORT, 1, 0x0123}, {277, SHORT, 1, 1}});
+    t.put({0x5A}, 0x0123);
+    Image image(1, 1, 24);
+    ASSERT_EQ(readTiffBytes(image, t.bytes), pictureRead);
+    EXPECT_EQ(image.rowPointer(0)[0], 0x5A);
+}
+
+TEST(TiffReader, FindsDirectoriesOutsideTheFirstBlock) {
+    // Beyond byte 4095, and starting inside the first 4096 bytes but running past them.
+    for (uint32_t at : {4500u, 4090u}) {
+        TiffFile t(false, at);
+        t.put({0x42}, 8);
+        t.ifd(at, {{256, SHORT, 1, 1}, {257, SHORT, 1, 1}, {273, LONG, 1, 8}, {277, SHORT, 1, 1}});
+        Image image(1, 1, 24);
+        ASSERT_EQ(readTiffBytes(image, t.bytes), pictureRead) << at;
+        EXPECT_EQ(image.width(), 1) << at;
+        EXPECT_EQ(image.rowPointer(0)[0], 0x42) << at;
+    }
+}
+
+TEST(TiffReader, ReadsSeveralStripsInTableOrder) {
+    // Three one-row strips of a 1x3 picture, stored in the file in reverse order.
+    for (uint16_t type : {LONG, SHORT}) {
+        const uint32_t size = type == SHORT ? 2 : 4;
+        TiffFile t(false, 40);
+        t.put({30}, 8);
+        t.put({20}, 9);
+        t.put({10}, 10);
+        for (uint32_t j = 0; j < 3; ++j) {
+            if (type == SHORT) t.put16(20 + j * size, 10 - j);
+            else t.put32(20 + j * size, 10 - j);
+        }
+        t.ifd(40, {{256, SHORT, 1, 1}, {257, SHORT, 1, 3}, {259, SHORT, 1, 1}, {273, type, 3, 20},
+                   {277, SHORT, 1, 1}, {278, SHORT, 1, 1}});
+        Image image(1, 1, 24);
+        ASSERT_EQ(readTiffBytes(image, t.bytes), pictureRead) << type;
+        EXPECT_EQ(image.rowPointer(2)[0], 10) << "first strip is the top line";
+        EXPECT_EQ(image.rowPointer(1)[0], 20);
+        EXPECT_EQ(image.rowPointer(0)[0], 30);
+    }
+}
+
+TEST(TiffReader, StripsTheFileDoesNotHoldStayBlack) {
+    // A strip table claiming a million strips ends at the file's end; a strip whose
+    // position lies beyond the file is passed over.
+    TiffFile t(false, 40);
+    t.put({7}, 8);
+    t.put32(200, 8);
+    t.put32(204, 0x7FFFFFFF);
+    t.ifd(40, {{256, SHORT, 1, 1}, {257, SHORT, 1, 3}, {273, LONG, 1000000, 200},
+               {277, SHORT, 1, 1}, {278, SHORT, 1, 1}});
+    Image image(1, 1, 24);
+    ASSERT_EQ(readTiffBytes(image, t.bytes), pictureRead);
+    EXPECT_EQ(image.rowPointer(2)[0], 7);
+    EXPECT_EQ(image.rowPointer(1)[0], 0);
+    EXPECT_EQ(image.rowPointer(0)[0], 0);
+
+    // One strip holding only the first of two rows.
+    TiffFile one(false, 8);
+    one.ifd(8, {{256, SHORT, 1, 2}, {257, SHORT, 1, 2}, {273, LONG, 1, 80}, {277, SHORT, 1, 1}});
+    one.put({5, 6}, 80);
+    ASSERT_EQ(readTiffBytes(image, one.bytes), pictureRead);
+    EXPECT_EQ(image.rowPointer(1)[1], 6);
+    EXPECT_EQ(image.rowPointer(0)[0], 0);
+}
+
+}  // namespace
