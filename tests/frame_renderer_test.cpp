@@ -11,6 +11,7 @@
 
 #include "engine/compositor.h"
 #include "engine/editor_state.h"
+#include "engine/host_entry.h"
 #include "engine/interpolation.h"
 #include "engine/show_engine.h"
 #include "test_settings_folder.h"
@@ -116,6 +117,61 @@ TEST_F(FrameRendererTest, ShowWithoutPicturesIsTheBackgroundAlone) {
     Image destination(stageW, stageH, 32);
     renderFrame(0, fieldModeFrame, true, destination);
     EXPECT_TRUE(samePixels(destination, engine->backgroundImage));
+}
+
+// A host whose source buffer holds a 16 x 8 frame filled with its frame number; the
+// editor's callBack refills it for the frame asked for.
+struct FakeHost {
+    static uint8_t pixels[stageH][stageW * 4];
+    static int32_t calls;
+    static int32_t lastFrameTime;
+    static void fill(int32_t frame) { std::memset(pixels, uint8_t(frame), sizeof pixels); }
+    static uint8_t* HOSTCALL framePixels(FrameBuffer) { return &pixels[0][0]; }
+    static void HOSTCALL frameBounds(FrameBuffer, FrameBounds* bounds) { *bounds = FrameBounds{0, 0, stageW, stageH}; }
+    static int32_t HOSTCALL frameRowBytes(FrameBuffer) { return stageW * 4; }
+    static int32_t HOSTCALL callBack(int32_t frameTime, FrameBuffer, FrameBounds*, void*) {
+        ++calls;
+        lastFrameTime = frameTime;
+        fill(frameTime);
+        return 0;
+    }
+};
+uint8_t FakeHost::pixels[stageH][stageW * 4];
+int32_t FakeHost::calls = 0;
+int32_t FakeHost::lastFrameTime = -1;
+
+TEST_F(FrameRendererTest, BackgroundIsTheEditorsFrameUnlessFastDisplayReusesTheLastOne) {
+    FrameBufferSuite frames{FakeHost::framePixels, FakeHost::frameBounds, FakeHost::frameRowBytes};
+    HostSuites suites{};
+    suites.frames = &frames;
+    VideoRecord record{};
+    record.source = reinterpret_cast<FrameBuffer>(&FakeHost::pixels);
+    record.callBack = FakeHost::callBack;
+    record.piSuites = &suites;
+    VideoRecord* handle = &record;
+    const HostCall saved = hostCall;
+    hostCall.selector = selectorSetup;
+    hostCall.record = &handle;
+    hostCall.sampleSize = 1;
+    FakeHost::calls = 0;
+
+    // The editor's current frame is fetched, not the frame being rendered.
+    editorState.currentFrame = 3;
+    Image destination(stageW, stageH, 32);
+    renderFrame(9, fieldModeFrame, true, destination);
+    EXPECT_EQ(FakeHost::calls, 1);
+    EXPECT_EQ(FakeHost::lastFrameTime, 3);
+    EXPECT_EQ(pixel(destination, 0, 0)[0], 3);
+    EXPECT_EQ(pixel(destination, stageW - 1, stageH - 1)[2], 3);
+
+    // Fast display keeps the clip frame fetched last, whatever the current frame.
+    engine->fastDisplay = true;
+    editorState.currentFrame = 5;
+    FakeHost::fill(99);
+    renderFrame(5, fieldModeFrame, true, destination);
+    EXPECT_EQ(FakeHost::calls, 1);
+    EXPECT_EQ(pixel(destination, 4, 4)[1], 3);
+    hostCall = saved;
 }
 
 TEST_F(FrameRendererTest, PictureZeroCoversPictureOne) {
