@@ -1,7 +1,7 @@
 // KestoJpeg on Windows: the system's Windows Imaging Component behind the three
 // entry points. Only JPEG files are read: the decoder is the system's JPEG decoder
-// itself, not whichever one recognises the data. Pixels come through a format
-// converter as 24-bit blue-green-red, so grey and CMYK files need nothing of ours.
+// itself, not whichever one recognises the data. Colour pixels come through a format
+// converter as 24-bit blue-green-red; grey rows are spread to three bytes by us.
 #include <windows.h>
 #include <wincodec.h>
 
@@ -80,17 +80,37 @@ int32_t readParameters(Decoding& decoding, JPEG_CORE_PROPERTIES* properties) {
     return IJL_OK;
 }
 
+// Grey rows are copied as they are and spread to three bytes in place: the grey
+// bytes go to the end of the output row and are read before they are overwritten.
+int32_t readGreyRows(IWICBitmapFrameDecode* frame, const JPEG_CORE_PROPERTIES* properties, UINT columns, UINT rows) {
+    for (UINT row = 0; row < rows; row++) {
+        uint8_t* out = outputRow(properties, static_cast<int32_t>(row));
+        uint8_t* grey = out + 2 * static_cast<size_t>(columns);
+        const WICRect line = {0, static_cast<INT>(row), static_cast<INT>(columns), 1};
+        if (FAILED(frame->CopyPixels(&line, columns, columns, grey))) return kestoDecodeFailed;
+        for (UINT x = 0; x < columns; x++) {
+            const uint8_t level = grey[x];
+            out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = level;
+        }
+    }
+    return IJL_OK;
+}
+
 int32_t readImage(Decoding& decoding, JPEG_CORE_PROPERTIES* properties) {
     UINT width = 0, height = 0;
-    if (FAILED(decoding.frame->GetSize(&width, &height)) || width == 0 || height == 0) return kestoNotJpeg;
+    WICPixelFormatGUID format;
+    if (FAILED(decoding.frame->GetSize(&width, &height)) || width == 0 || height == 0 ||
+        FAILED(decoding.frame->GetPixelFormat(&format)))
+        return kestoNotJpeg;
+    // Only the part of the picture that fits the output is copied.
+    const UINT columns = width < static_cast<UINT>(properties->DIBWidth) ? width : properties->DIBWidth;
+    const UINT rows = height < static_cast<UINT>(properties->DIBHeight) ? height : properties->DIBHeight;
+    if (IsEqualGUID(format, GUID_WICPixelFormat8bppGray)) return readGreyRows(decoding.frame, properties, columns, rows);
     if (FAILED(decoding.factory->CreateFormatConverter(&decoding.converter)) ||
         FAILED(decoding.converter->Initialize(decoding.frame, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone,
                                               nullptr, 0.0, WICBitmapPaletteTypeCustom)))
         return kestoDecodeFailed;
-    // Only the part of the picture that fits the output is copied; the last row's
-    // padding is outside the buffer we promise to touch.
-    const UINT columns = width < static_cast<UINT>(properties->DIBWidth) ? width : properties->DIBWidth;
-    const UINT rows = height < static_cast<UINT>(properties->DIBHeight) ? height : properties->DIBHeight;
+    // The last row's padding is outside the buffer we promise to touch.
     const size_t stride = outputStride(properties);
     const size_t bufferSize = stride * (rows - 1) + static_cast<size_t>(columns) * 3;
     if (stride > UINT_MAX || bufferSize > UINT_MAX) return kestoBadProperties;

@@ -2,6 +2,10 @@
 // or drawing the no-picture sign, and the 32-bit picture the compositor gets.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -36,6 +40,8 @@ std::string writePicture(const std::string& name, const Bytes& bytes) {
     return path;
 }
 
+std::string separator() { return folder().substr(folder().size() - 1); }
+
 FileRef refFor(const std::string& path) { return fileRefFor(path.c_str()); }
 
 // The sign as its bitmap file stores it: one bit per pixel, rows bottom line first.
@@ -47,11 +53,32 @@ Bytes noPictureFileBits() {
 
 bool signBitSet(const Bytes& bits, int32_t x, int32_t row) { return bits[row * 20 + x / 8] & (0x80 >> (x % 8)); }
 
-// Whether this program carries bitmap 133 (a Windows test program has no resources).
+// Whether bitmap 133 can be loaded. A Windows test program carries no resources of
+// its own, so there the plug-in beside it lends its resources while a test runs.
 bool signAvailable() {
     Image probe(1, 1, 8);
     return loadBitmapImage(probe, noPictureBitmap);
 }
+
+class ResourceModule {
+public:
+    ResourceModule() : kept(moduleHandle) {
+#if defined(_WIN32)
+        static HMODULE plugin = [] {
+            char path[MAX_PATH];
+            const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+            std::string folder(path, length);
+            folder = folder.substr(0, folder.find_last_of("\\/") + 1);
+            return LoadLibraryExA((folder + "Trundlewick.prm").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        }();
+        if (plugin) moduleHandle = plugin;
+#endif
+    }
+    ~ResourceModule() { moduleHandle = kept; }
+
+private:
+    void* kept;
+};
 
 class PictureLoading : public ::testing::Test {
 protected:
@@ -71,6 +98,7 @@ protected:
         showEngine = nullptr;
     }
     ShowEngine& engine() { return *showEngine; }
+    ResourceModule resources;
 
     static uint8_t alphaAt(const Image& image, int32_t x, int32_t row) { return image.rowPointer(row)[x * 4 + 3]; }
     static void expectTransparentBorder(const Image& image) {
@@ -83,7 +111,8 @@ protected:
 };
 
 TEST(NoPictureSign, IsTheBitmapFileDrawnWhiteOnBlack) {
-    if (!signAvailable()) GTEST_SKIP() << "this test program carries no bitmap 133";
+    ResourceModule resources;
+    if (!signAvailable()) GTEST_SKIP() << "no bitmap 133: build the plug-in beside the tests";
     const Bytes bits = noPictureFileBits();
     ASSERT_FALSE(bits.empty()) << "resources/no_picture.bmp is not a 160 x 120 one-bit bitmap";
     Image image(16, 16, 8);
@@ -105,6 +134,7 @@ TEST(NoPictureSign, IsTheBitmapFileDrawnWhiteOnBlack) {
 }
 
 TEST(NoPictureSign, UnknownBitmapLeavesTheImageAlone) {
+    ResourceModule resources;
     Image image(4, 4, 32);
     EXPECT_FALSE(loadBitmapImage(image, 4242));
     EXPECT_EQ(image.width(), 4);
@@ -124,7 +154,7 @@ TEST_F(PictureLoading, MissingFileWithAndWithoutMessages) {
 
     // Without: the sign takes the slot, fully opaque inside a transparent border, and
     // the show keeps the reference to the missing file.
-    if (!signAvailable()) GTEST_SKIP() << "this test program carries no bitmap 133";
+    if (!signAvailable()) GTEST_SKIP() << "no bitmap 133: build the plug-in beside the tests";
     messages.clear();
     engine().showPictureErrors = false;
     ASSERT_EQ(loadPictureIntoSlot(refFor(missing), -1), 0);
@@ -152,7 +182,8 @@ TEST_F(PictureLoading, MovedPictureIsFoundInTheAlternativeFolderByName) {
     copyText(engine().altImageFolder.name, alternative.c_str(), sizeof engine().altImageFolder.name);
     engine().showPictureErrors = true;
     // A path of this system, and one of a show made on Windows.
-    for (const std::string& original : {folder() + "gone/moved.bmp", std::string("C:\\Pictures\\moved.bmp")}) {
+    const std::string gone = folder() + "gone" + separator() + "moved.bmp";
+    for (const std::string& original : {gone, std::string("C:\\Pictures\\moved.bmp")}) {
         engine().pictureCount = 0;
         ASSERT_EQ(loadPictureIntoSlot(refFor(original), -1), 0) << original;
         EXPECT_EQ(engine().pictureImages[0].width(), 5) << original;
@@ -163,7 +194,7 @@ TEST_F(PictureLoading, MovedPictureIsFoundInTheAlternativeFolderByName) {
     EXPECT_TRUE(messages.empty());
     // Without an alternative folder the same reference is missing.
     engine().altImageFolder.name[0] = 0;
-    EXPECT_EQ(loadPictureIntoSlot(refFor(folder() + "gone/moved.bmp"), -1), -1);
+    EXPECT_EQ(loadPictureIntoSlot(refFor(gone), -1), -1);
     EXPECT_EQ(messages, std::vector<std::string>{"Can't open graphics file"});
 }
 
