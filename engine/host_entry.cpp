@@ -46,12 +46,18 @@ void rememberBlock(Handle handle, int32_t capacity) {
 }
 
 int32_t blockCapacity(Handle handle) {
-    for (int32_t i = 0; i < knownBlockCount; ++i)
-        if (knownBlocks[i].handle == handle) return knownBlocks[i].capacity;
     if (!handle || !*handle) return 0;
-    // Unknown origin: what the stored show says was written there is all we know.
+    // What the stored show says was written there is all we know of a block of
+    // unknown origin.
     int32_t size = blockSizeField(static_cast<const uint8_t*>(*handle), showHeaderSize);
-    return size > 0 ? size : 0;
+    if (size < 0) size = 0;
+    for (int32_t i = 0; i < knownBlockCount; ++i)
+        if (knownBlocks[i].handle == handle) {
+            // A show we wrote always fits its block; a larger one means the host has
+            // since put another block under a handle we once knew.
+            return size > knownBlocks[i].capacity ? size : knownBlocks[i].capacity;
+        }
+    return size;
 }
 
 VideoRecord* currentRecord() { return hostCall.record ? *hostCall.record : nullptr; }
