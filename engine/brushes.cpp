@@ -20,36 +20,69 @@ void mix(uint8_t* pixel, const int32_t* target, int32_t weight) {
     for (int k = 0; k < 3; ++k) pixel[k] = static_cast<uint8_t>((target[k] * weight + pixel[k] * (255 - weight)) >> 8);
 }
 
-// Averages the block around the pixel; the destination changes in place, so later
-// pixels average ones already blurred.
-void blur(const BrushPass& pass, uint8_t* pixel, int32_t column, int32_t line, int32_t alpha) {
+uint8_t* pixelAt(const BrushPass& pass, int32_t column, int32_t row) {
+    return pass.rows + static_cast<intptr_t>(pass.height - 1 - row) * pass.rowBytes + static_cast<intptr_t>(column) * 4;
+}
+
+// Adds (sign 1) or removes (sign -1) columns from .. to - 1 of the window's rows.
+void sumColumns(const BrushPass& pass, BlurWindow& window, int32_t from, int32_t to, int32_t sign) {
+    for (int32_t y = window.y0; y < window.y1; ++y) {
+        const uint8_t* p = pixelAt(pass, from, y);
+        for (int32_t x = from; x < to; ++x, p += 4)
+            for (int k = 0; k < 3; ++k) window.sums[k] += sign * p[k];
+    }
+}
+
+// Averages the block of columns c - R .. c + R - 1 and rows r - R .. r + R - 1 around
+// the pixel, limited to the scanned region. The destination changes in place, so later
+// pixels average ones already blurred. The sums slide with the block along a line
+// instead of adding the whole block again: same bytes, a fraction of the work.
+void blur(BrushPass& pass, uint8_t* pixel, int32_t column, int32_t line, int32_t alpha) {
     const int32_t row = line / pass.rowFactor;
     const int32_t r = pass.radius;
-    int32_t average[3] = {pixel[0], pixel[1], pixel[2]};  // an empty block keeps the pixel's own colour
-    averageRows(pass.rows, pass.rowBytes, pass.width, pass.height, column - r, row - r,
-                column + r < pass.right ? column + r : pass.right, row + r < pass.bottom ? row + r : pass.bottom,
-                average[0], average[1], average[2]);
+    const int32_t right = pass.right < pass.width ? pass.right : pass.width;
+    const int32_t bottom = pass.bottom < pass.height ? pass.bottom : pass.height;
+    const int32_t x0 = column - r > 0 ? column - r : 0, y0 = row - r > 0 ? row - r : 0;
+    const int32_t x1 = column + r < right ? column + r : right, y1 = row + r < bottom ? row + r : bottom;
+    const int32_t before[3] = {pixel[0], pixel[1], pixel[2]};
+    int32_t average[3] = {before[0], before[1], before[2]};  // an empty block keeps the pixel's own colour
+    if (x1 > x0 && y1 > y0) {
+        BlurWindow& w = pass.window;
+        if (w.valid && w.y0 == y0 && w.y1 == y1 && x0 >= w.x0 && x0 <= w.x1 && x1 >= w.x1) {
+            sumColumns(pass, w, w.x0, x0, -1);
+            sumColumns(pass, w, w.x1, x1, 1);
+            w.x0 = x0;
+            w.x1 = x1;
+        } else {
+            w = BlurWindow{true, x0, x1, y0, y1, {0, 0, 0}};
+            sumColumns(pass, w, x0, x1, 1);
+        }
+        const int32_t area = (x1 - x0) * (y1 - y0);
+        for (int k = 0; k < 3; ++k) average[k] = w.sums[k] / area;
+    }
     mix(pixel, average, alpha);
+    const BlurWindow& w = pass.window;
+    if (w.valid && column >= w.x0 && column < w.x1 && row >= w.y0 && row < w.y1)
+        for (int k = 0; k < 3; ++k) pass.window.sums[k] += pixel[k] - before[k];
 }
 
 // Takes the colour of the cell's first pixel; cells are aligned to column 0 and line 0.
-void pixelate(const BrushPass& pass, uint8_t* pixel, int32_t column, int32_t line, int32_t alpha) {
+void pixelate(BrushPass& pass, uint8_t* pixel, int32_t column, int32_t line, int32_t alpha) {
     const int32_t cell = pass.cell;
     if (cell <= 0) return;
     const int32_t originRow = (line - line % cell) / pass.rowFactor;
-    const uint8_t* origin = pass.rows + static_cast<intptr_t>(pass.height - 1 - originRow) * pass.rowBytes +
-                            static_cast<intptr_t>(column - column % cell) * 4;
+    const uint8_t* origin = pixelAt(pass, column - column % cell, originRow);
     const int32_t colour[3] = {origin[0], origin[1], origin[2]};
     mix(pixel, colour, alpha);
 }
 
-void darken(const BrushPass& pass, uint8_t* pixel, int32_t, int32_t, int32_t alpha) {
+void darken(BrushPass& pass, uint8_t* pixel, int32_t, int32_t, int32_t alpha) {
     const int32_t factor = 255 - ((alpha * pass.amountByte) >> 8);
     for (int k = 0; k < 3; ++k) pixel[k] = static_cast<uint8_t>((pixel[k] * factor) >> 8);
 }
 
 // Adds the amount to each channel, capped below white so lightened areas keep texture.
-void lighten(const BrushPass& pass, uint8_t* pixel, int32_t, int32_t, int32_t alpha) {
+void lighten(BrushPass& pass, uint8_t* pixel, int32_t, int32_t, int32_t alpha) {
     int32_t lifted[3];
     for (int k = 0; k < 3; ++k) {
         const int32_t value = pixel[k] + pass.amountByte;
@@ -58,13 +91,13 @@ void lighten(const BrushPass& pass, uint8_t* pixel, int32_t, int32_t, int32_t al
     mix(pixel, lifted, alpha);
 }
 
-void tint(const BrushPass& pass, uint8_t* pixel, int32_t, int32_t, int32_t alpha) {
+void tint(BrushPass& pass, uint8_t* pixel, int32_t, int32_t, int32_t alpha) {
     const int32_t lum = luminance(pixel);
     const int32_t tinted[3] = {(lum * pass.tint[0]) >> 8, (lum * pass.tint[1]) >> 8, (lum * pass.tint[2]) >> 8};
     mix(pixel, tinted, (alpha * pass.amountByte) >> 8);
 }
 
-void noColour(const BrushPass& pass, uint8_t* pixel, int32_t, int32_t, int32_t alpha) {
+void noColour(BrushPass& pass, uint8_t* pixel, int32_t, int32_t, int32_t alpha) {
     const int32_t lum = luminance(pixel);
     const int32_t grey[3] = {lum, lum, lum};
     mix(pixel, grey, (alpha * pass.amountByte) >> 8);

@@ -2,6 +2,7 @@
 // line modes, clipping, the brushes, the rotation mapping and its safety on garbage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -122,6 +123,15 @@ void makeGradient(Image& image, int width, int height) {
     ASSERT_TRUE(image.allocate(width, height, 32));
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c) setPixel(image, c, r, {10 * c, 20 * r, 0, 255});
+}
+
+// Source or destination with every pixel different, alpha included.
+void makeTexture(Image& image, int width, int height) {
+    ASSERT_TRUE(image.allocate(width, height, 32));
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            setPixel(image, c, r, {(c * 37 + r * 11) & 0xFF, (c * 5 + r * 71) & 0xFF, (c * c + r) & 0xFF,
+                                   (c * 13 + r * 29 + 40) & 0xFF});
 }
 
 struct Coverage {
@@ -326,6 +336,47 @@ TEST(CompositorBrushes, BlurAveragesInPlace) {
     EXPECT_EQ(pixelAt(destination, 2, 1), (Pixel{200, 200, 200, 5}));
 }
 
+TEST(CompositorBrushes, BlurKeepsTheBytesOfBlockAverages) {
+    // The blur brush slides its sums along a line; the reference averages each block
+    // afresh with averageBlock. The scan has gaps, and field rows in the second half.
+    const struct {
+        int radius, rowFactor;
+    } cases[] = {{1, 1}, {2, 1}, {7, 1}, {15, 1}, {1, 2}, {6, 2}, {15, 2}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(testing::Message() << "radius " << t.radius << " rows " << t.rowFactor);
+        Image brushed, reference;
+        makeTexture(brushed, 40, 24);
+        makeTexture(reference, 40, 24);
+        BrushPass pass;
+        pass.rows = brushed.pixels;
+        pass.rowBytes = brushed.rowBytes();
+        pass.width = 40;
+        pass.height = 24;
+        pass.rowFactor = t.rowFactor;
+        pass.radius = t.radius;
+        pass.right = 37;
+        pass.bottom = 23;
+        const BrushFunction blur = brushFor(effectBlur);
+        ASSERT_NE(blur, nullptr);
+        for (int line = 1; line < 23 * t.rowFactor; ++line) {
+            if (t.rowFactor == 2 && (line & 1) == 0) continue;
+            const int row = line / t.rowFactor;
+            for (int column = 2; column < 38; ++column) {
+                if ((column * 7 + line * 3) % 11 == 0) continue;
+                const int alpha = (column * 31 + line * 17) & 0xFF;
+                blur(pass, at(brushed, column, row), column, line, alpha);
+                uint8_t* d = at(reference, column, row);
+                int32_t average[3] = {d[0], d[1], d[2]};
+                averageBlock(reference, column - t.radius, row - t.radius, std::min(column + t.radius, 37),
+                             std::min(row + t.radius, 23), average[0], average[1], average[2]);
+                for (int k = 0; k < 3; ++k)
+                    d[k] = static_cast<uint8_t>((average[k] * alpha + d[k] * (255 - alpha)) >> 8);
+            }
+        }
+        EXPECT_TRUE(bytesOf(brushed) == bytesOf(reference));
+    }
+}
+
 TEST(CompositorBrushes, PixelateCellsAlignToTheFrameAndChangeInPlace) {
     // Amount 13: amountByte 33, radius 2, cells of 3. Each cell's first pixel is
     // processed first, so the rest of its cell takes its already rounded value.
@@ -438,13 +489,6 @@ void drawScaledThenRotated(const Image& picture, Image& destination, const KeyFr
     }
 }
 
-void makeTexture(Image& image, int width, int height) {
-    ASSERT_TRUE(image.allocate(width, height, 32));
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c)
-            setPixel(image, c, r, {(c * 37 + r * 11) & 0xFF, (c * 5 + r * 71) & 0xFF, (c * c + r) & 0xFF,
-                                   (c * 13 + r * 29 + 40) & 0xFF});
-}
 
 TEST(CompositorRotation, ProportionalPicturesKeepTheirBytes) {
     struct Case {
@@ -505,6 +549,42 @@ TEST(CompositorRotation, OtherProportionsStayATrueRotatedRectangle) {
     // The fixture does show the fault: scaling first shears the square.
     drawScaledThenRotated(picture, sheared, state, 40, 40);
     EXPECT_GT(misplacedPixels(sheared, original, 19, 19, 20, 20, 30), 40);
+}
+
+uint32_t fnv1a(const std::vector<uint8_t>& bytes) {
+    uint32_t hash = 2166136261u;
+    for (uint8_t b : bytes) hash = (hash ^ b) * 16777619u;
+    return hash;
+}
+
+TEST(CompositorRotation, BothTargetsRenderTheSameBytes) {
+    // Rotated, scaled and fractional states through every kind; the fingerprints are
+    // those of the Linux build, and the Windows build must give the same ones.
+    struct Case {
+        int32_t effect, lineMode;
+        KeyFrame state;
+        uint32_t fingerprint;
+    };
+    const Case cases[] = {
+        {effectNormal, 0, key(30.7f, 21.2f, 37.3f, 25.1f, 33.3f, 17), 3441435453u},
+        {effectNormal, 110, key(28.1f, 24.9f, 51, 13.5f, -71.9f, 0), 2143494841u},
+        {effectBlur, 0, key(33.3f, 22.2f, 30, 30, 12.5f, 100), 1555251390u},
+        {effectPixelate, 111, key(33.3f, 22.2f, 30, 30, 12.5f, 80), 3203873272u},
+        {effectDarken, 0, key(20.5f, 20.5f, 44, 18, 200, 60), 1371865328u},
+        {effectLighten, 0, key(40, 10, 44, 18, 95, 60), 2292687982u},
+        {effectTint, 0, key(32, 24, 64, 48, 1.5f, 100), 4006132944u},
+        {effectNoColour, 0, key(10.25f, 30.75f, 25, 40, -15, 45), 185128031u},
+    };
+    for (const Case& t : cases) {
+        Image picture, destination, original;
+        makeTexture(picture, 19, 13);
+        makeTexture(destination, 72, t.lineMode ? 24 : 48);
+        makeTexture(original, 72, t.lineMode ? 24 : 48);
+        compositePicture(picture, destination, t.state, t.effect, 0x40C0F0, t.lineMode, 64, 48);
+        SCOPED_TRACE(testing::Message() << "effect " << t.effect << " rotation " << t.state.rotation);
+        EXPECT_GT(changedPixels(destination, original), 100);
+        EXPECT_EQ(fnv1a(bytesOf(destination)), t.fingerprint);
+    }
 }
 
 // ---------------------------------------------------------------- safety
