@@ -113,8 +113,11 @@ BrushFunction brushFor(int32_t effect) {
     return brushTable[effect / 1000 - 1];
 }
 
-void averageRows(const uint8_t* rows, int32_t rowBytes, int32_t width, int32_t height, int32_t x0, int32_t y0,
-                 int32_t x1, int32_t y1, int32_t& blue, int32_t& green, int32_t& red) {
+void averageBlock(const Image& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t& blue,
+                  int32_t& green, int32_t& red) {
+    if (image.header == nullptr || image.pixels == nullptr || image.header->depth != 32) return;
+    const int32_t width = image.header->width, height = image.header->height;
+    const int32_t rowBytes = rowBytesFor(width, 32);
     x0 = x0 < 0 ? 0 : (x0 > width ? width : x0);
     y0 = y0 < 0 ? 0 : (y0 > height ? height : y0);
     // Callers keep the far edges inside the picture; clamping them too keeps any
@@ -122,29 +125,14 @@ void averageRows(const uint8_t* rows, int32_t rowBytes, int32_t width, int32_t h
     x1 = x1 > width ? width : x1;
     y1 = y1 > height ? height : y1;
     if (x1 <= x0 || y1 <= y0) return;
-    int32_t sum[3];             // one row's sum fits in 32 bits ...
-    int64_t wide[3] = {0, 0, 0};  // ... a whole picture's may not
-    const int64_t area = static_cast<int64_t>(x1 - x0) * (y1 - y0);
+    int64_t sums[3] = {0, 0, 0};  // a whole picture's sums need more than 32 bits
     for (int32_t y = y0; y < y1; ++y) {
-        const uint8_t* p = rows + static_cast<intptr_t>(height - 1 - y) * rowBytes + static_cast<intptr_t>(x0) * 4;
-        sum[0] = sum[1] = sum[2] = 0;
-        for (int32_t x = x0; x < x1; ++x, p += 4) {
-            sum[0] += p[0];
-            sum[1] += p[1];
-            sum[2] += p[2];
-        }
-        for (int k = 0; k < 3; ++k) wide[k] += sum[k];
+        const uint8_t* p = image.pixels + static_cast<intptr_t>(height - 1 - y) * rowBytes + static_cast<intptr_t>(x0) * 4;
+        for (int32_t x = x0; x < x1; ++x, p += 4)
+            for (int k = 0; k < 3; ++k) sums[k] += p[k];
     }
-    blue = static_cast<int32_t>(wide[0] / area);
-    green = static_cast<int32_t>(wide[1] / area);
-    red = static_cast<int32_t>(wide[2] / area);
-}
-
-void averageBlock(const Image& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t& blue,
-                  int32_t& green, int32_t& red) {
-    if (image.header == nullptr || image.pixels == nullptr || image.header->depth != 32) return;
-    const int32_t width = image.header->width;
-    const int32_t height = image.header->height;
-    if (width <= 0 || height <= 0) return;
-    averageRows(image.pixels, rowBytesFor(width, 32), width, height, x0, y0, x1, y1, blue, green, red);
+    const int64_t area = static_cast<int64_t>(x1 - x0) * (y1 - y0);
+    blue = static_cast<int32_t>(sums[0] / area);
+    green = static_cast<int32_t>(sums[1] / area);
+    red = static_cast<int32_t>(sums[2] / area);
 }

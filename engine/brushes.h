@@ -40,8 +40,3 @@ typedef void (*BrushFunction)(BrushPass& pass, uint8_t* pixel, int32_t column, i
 // lighten 4000-4999, tint 5000-5999, no colour 6000-6999. Null below 1000 (a normal
 // picture) and from 7000 up (a brush that does nothing).
 BrushFunction brushFor(int32_t effect);
-
-// Block average over raw 32-bit rows (row 0 the bottom line); the work behind
-// averageBlock. Clamps x0, y0, x1, y1 to the picture; an empty block leaves the outputs.
-void averageRows(const uint8_t* rows, int32_t rowBytes, int32_t width, int32_t height, int32_t x0,
-                 int32_t y0, int32_t x1, int32_t y1, int32_t& blue, int32_t& green, int32_t& red);
