@@ -136,10 +136,15 @@ TEST(ExactTrig, HardCasesRoundCorrectly)
         {0x1.6a09e667f3bcdp-27, true, 0x1.fffffffffffffp-1},
         {0x1.3988e1409212ep-26, true, 0x1.fffffffffffffp-1},
         {0x1.3988e1409212fp-26, true, 0x1.ffffffffffffep-1},
-        // ordinary angles whose results lie within 2^-14 ulp of half-way
-        {-0x1.00acb942cdb6dp+13, true, 0x1.a750c08c13f11p-4},
-        {0x1.c6cebfd200a65p+19, false, 0x1.fd7d0e306c20ap-1},
-        {-0x1.9d87160116b7ep+19, true, 0x1.d2d1564736d1bp-1},
+        // ordinary angles on which the quick estimate alone rounds the wrong
+        // way; the first two are 2913.89 and 2584.34 degrees as the renderer makes them
+        {0x1.96da881fafd9dp+5, false, 0x1.1d607151d2095p-1},
+        {0x1.68d70bc10f908p+5, false, 0x1.cd740bdd4c7b1p-1},
+        {0x1.000d232b47e1ep+12, false, 0x1.773ea163a6f55p-3},
+        {-0x1.dfad0cbfc8913p+12, true, -0x1.fdadfe306816dp-1},
+        {0x1.13f8a9b4bbe88p+12, true, 0x1.0df0639885bb7p-5},
+        {0x1.617f235862afp+10, true, 0x1.ed7908ce15793p-1},
+        {0x1.bdf7ca97878p+8, true, 0x1.fb1de90aff815p-1},
         // the double closest to a multiple of pi/2, and the largest doubles
         {0x1.6ac5b262ca1ffp+849, false, 1.0},
         {0x1.6ac5b262ca1ffp+849, true, -0x1.14ae72e6ba22fp-61},
