@@ -216,9 +216,10 @@ extern "C" PLUGIN_EXPORT int16_t HOSTCALL xFilter(int16_t selector, VideoRecord*
         hostCall.hostMainWindow = r->piSuites->window->getMainWindow();
     hostCall.selector = selector;
     hostCall.record = record;
-    switch (selector) {
-        case selectorExecute: return execute(*r);
-        case selectorSetup: return setup(*r);
-        default: return 0;
-    }
+    int16_t result = 0;
+    if (selector == selectorExecute) result = execute(*r);
+    if (selector == selectorSetup) result = setup(*r);
+    // The record belongs to this call only: nothing may reach it once the host has it back.
+    hostCall.record = nullptr;
+    return result;
 }
