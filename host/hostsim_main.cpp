@@ -111,13 +111,6 @@ std::string besideExecutable(const char* name) {
     return (cut == std::string::npos ? std::string() : p.substr(0, cut + 1)) + name;
 }
 
-bool sameFrame(HostFrameBuffer& a, HostFrameBuffer& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    for (int32_t y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.row(y), b.row(y), size_t(a.width()) * 4) != 0) return false;
-    return true;
-}
-
 HostFrameBuffer loadedSource;
 void fillFromPicture(int32_t, HostFrameBuffer& buffer, void*) {
     buffer = loadedSource;

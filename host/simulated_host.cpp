@@ -11,6 +11,13 @@ void HostFrameBuffer::resize(int32_t width, int32_t height) {
     pixels.assign(size_t(rowBytes) * size_t(height > 0 ? height : 0), 0);
 }
 
+bool sameFrame(HostFrameBuffer& a, HostFrameBuffer& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int32_t y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.row(y), b.row(y), size_t(a.width()) * 4) != 0) return false;
+    return true;
+}
+
 void fillPattern(SourcePattern pattern, int32_t frame, HostFrameBuffer& buffer) {
     static const uint8_t bars[8][3] = {{255, 255, 255}, {0, 255, 255}, {255, 255, 0}, {0, 255, 0},
                                        {255, 0, 255},   {0, 0, 255},   {255, 0, 0},   {0, 0, 0}};

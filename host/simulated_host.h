@@ -19,6 +19,9 @@ struct HostFrameBuffer {
     int32_t height() const { return bounds.bottom - bounds.top; }
 };
 
+// True when both buffers have the same size and the same pixels.
+bool sameFrame(HostFrameBuffer& a, HostFrameBuffer& b);
+
 // Fills a frame buffer with frame `frame` of the clip.
 typedef void (*ClipFiller)(int32_t frame, HostFrameBuffer& buffer, void* context);
 

@@ -24,13 +24,6 @@ protected:
     void TearDown() override { detachLibrary(); }
 };
 
-bool sameFrame(HostFrameBuffer& a, HostFrameBuffer& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    for (int32_t y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.row(y), b.row(y), size_t(a.width()) * 4) != 0) return false;
-    return true;
-}
-
 TEST_F(HostEntry, ExecuteWithoutBlockReturnsTheSourceUnchanged) {
     SimulatedHost host(xFilter);
     host.setFrameSize(720, 480);
@@ -203,6 +196,29 @@ TEST_F(HostBlock, ShowLargerThanTheBlockGetsALargerBlock) {
     ASSERT_EQ(host.execute(0), 0);
     EXPECT_EQ(showEngine->pictureCount, 30);
     for (int32_t i = 0; i < 30; ++i) ASSERT_EQ(showEngine->keyCounts[i], 63);
+}
+
+}  // namespace
+
+namespace {
+
+// Rendering a frame allocates nothing once the sizes are known: every Image keeps
+// its buffer from one frame to the next.
+TEST_F(HostBlock, ExecuteKeepsItsBuffersFromFrameToFrame) {
+    std::vector<uint8_t> block = showBlock(4, 3);
+    SimulatedHost host(xFilter);
+    host.setFrameSize(320, 240);
+    host.loadBlock(block.data(), int32_t(block.size()));
+    ASSERT_EQ(host.execute(0), 0);
+    const uint8_t* work = workImage.pixels;
+    const uint8_t* background = showEngine->backgroundImage.pixels;
+    const ImageHeader* workHeader = workImage.header;
+    for (int32_t frame = 1; frame < 6; ++frame) {
+        ASSERT_EQ(host.execute(frame), 0);
+        EXPECT_EQ(workImage.pixels, work);
+        EXPECT_EQ(workImage.header, workHeader);
+        EXPECT_EQ(showEngine->backgroundImage.pixels, background);
+    }
 }
 
 }  // namespace
