@@ -39,7 +39,7 @@ int32_t readBmp(Image& image, DataFile& file) {
     if (width <= 0 || height == 0) return pictureUnreadable;
     if (bits < 8) return pictureTooFewBits;
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return pictureUnreadable;
-    if (!image.allocate(width, static_cast<int32_t>(height), bits)) return pictureNoMemory;
+    if (!allocatePicture(image, width, static_cast<int32_t>(height), bits)) return pictureNoMemory;
 
     if (bits == 8) {
         // The palette follows the information header, whatever its version; all 256

@@ -90,7 +90,7 @@ int32_t readPhotoshop(Image& image, DataFile& file) {
     if (depth > 32) depth = 32;
     const int32_t w = static_cast<int32_t>(width);
     const int32_t h = static_cast<int32_t>(height);
-    if (!image.allocate(w, h, depth)) return pictureNoMemory;
+    if (!allocatePicture(image, w, h, depth)) return pictureNoMemory;
     const int32_t sampleBytes = sampleBits / 8;  // 0 for bitmap documents
     const int32_t pixelBytes = depth / 8;
     const int32_t channelsRead = channels < usedChannels ? channels : usedChannels;

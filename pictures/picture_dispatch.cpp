@@ -24,6 +24,18 @@ bool readFileStart(DataFile& file, uint8_t* head, int32_t count) {
     return fileSize(file) >= count && seekFile(file, 0, seekFromStart) && readBytes(file, head, count) == count;
 }
 
+bool allocatePicture(Image& image, int32_t width, int32_t height, int32_t depth) {
+    if (!image.allocate(width, height, depth)) return false;
+    std::memset(image.pixels, 0, static_cast<size_t>(image.rowBytes()) * static_cast<size_t>(image.height()));
+    uint8_t* palette = image.palette();
+    for (int32_t i = 0; palette != nullptr && i < image.paletteEntries(); ++i) {
+        uint8_t* entry = palette + 4 * i;
+        entry[0] = entry[1] = entry[2] = static_cast<uint8_t>(i);
+        entry[3] = 0;
+    }
+    return true;
+}
+
 int32_t readPictureOperation(Image& image, DataFile& file) {
     uint8_t bytes[signatureBytes] = {};  // what a short file lacks stays zero
     readBytes(file, bytes, signatureBytes);

@@ -17,6 +17,9 @@ int32_t readJpeg(Image& image, DataFile& file);
 // Shared by the readers: the first count bytes of the file (read from its start) into
 // head; false when the file holds fewer.
 bool readFileStart(DataFile& file, uint8_t* head, int32_t count);
+// allocate, then black pixels and the grey palette even when allocate kept an
+// earlier picture of the same size and depth; false when allocate fails.
+bool allocatePicture(Image& image, int32_t width, int32_t height, int32_t depth);
 // The count-byte number at offset in a header that has been read.
 inline uint32_t fieldAt(const uint8_t* head, int32_t offset, int32_t count, bool bigEndian) {
     return readUnsigned(head + offset, count, bigEndian);

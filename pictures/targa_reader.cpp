@@ -46,7 +46,7 @@ int32_t readTarga(Image& image, DataFile& file) {
     // The colour map is skipped, never used.
     const int64_t pixelPosition = headerBytes + identificationLength + colourMapLength * colourMapEntryBits / 8;
     if (pixelPosition > size) return pictureUnreadable;
-    if (!image.allocate(width, height, depth)) return pictureNoMemory;
+    if (!allocatePicture(image, width, height, depth)) return pictureNoMemory;
     if (!seekFile(file, static_cast<int32_t>(pixelPosition), seekFromStart)) return pictureUnreadable;
 
     // File rows are not padded; Image rows are rowBytes apart, bottom line first.

@@ -130,7 +130,7 @@ int32_t readTiff(Image& image, DataFile& file) {
     // Beyond four samples the depth would not fit the Image's formats (nor its header).
     if (layout.samples < 1 || layout.samples > 4) return pictureUnreadable;
     const int32_t bitsPerPixel = static_cast<int32_t>(layout.samples) * 8;
-    if (!image.allocate(static_cast<int32_t>(layout.width), static_cast<int32_t>(layout.height), bitsPerPixel))
+    if (!allocatePicture(image, static_cast<int32_t>(layout.width), static_cast<int32_t>(layout.height), bitsPerPixel))
         return pictureNoMemory;
 
     const int32_t rowLength = bitsPerPixel * static_cast<int32_t>(layout.width) / 8;

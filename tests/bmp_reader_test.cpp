@@ -172,7 +172,7 @@ TEST(BmpReader, NeverWritesBeyondThePixelBlock) {
     EXPECT_EQ(pixelAt(image, 0, 0), (std::vector<uint8_t>{0x55, 0x55, 0x55}));
 }
 
-TEST(BmpReader, PixelOffsetsOutsideTheFileReadNothing) {
+TEST(BmpReader, PixelOffsetsOutsideTheFileGiveABlackPicture) {
     struct Case { const char* what; int64_t offset; int64_t sizeField; };
     const Case cases[] = {
         {"offset beyond the file", 5000, -1},
@@ -183,11 +183,11 @@ TEST(BmpReader, PixelOffsetsOutsideTheFileReadNothing) {
         BmpFields f;
         f.pixelOffset = c.offset;
         f.sizeField = c.sizeField;
-        Image image(2, 2, 24);
-        image.rowPointer(0)[0] = 77;  // same size and depth: allocate keeps the old pixels
+        Image image(1, 1, 24);
         ASSERT_EQ(readBmpBytes(image, makeBmp(f, twoByTwo)), pictureRead) << c.what;
         EXPECT_EQ(image.width(), 2);
-        EXPECT_EQ(image.rowPointer(0)[0], 77) << c.what << ": nothing is read";
+        EXPECT_EQ(pixelAt(image, 0, 0), (std::vector<uint8_t>{0, 0, 0})) << c.what;
+        EXPECT_EQ(pixelAt(image, 1, 1), (std::vector<uint8_t>{0, 0, 0})) << c.what;
     }
 }
 

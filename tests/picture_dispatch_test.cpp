@@ -103,6 +103,39 @@ TEST(PictureDispatch, ReturnsTheReadersResultUnchanged) {
     EXPECT_EQ(readBytesAs(image, "empty.bin", {}, readPictureOperation), pictureUnreadable);
 }
 
+TEST(PictureDispatch, AnImageOfTheSameSizeStartsBlackAndGrey) {
+    // Files that hold no pixels, read into an Image that already has their size and
+    // depth: no trace of the earlier picture or palette may remain.
+    std::vector<uint8_t> bmp = tinyBmp("BM");
+    bmp[10] = bmp[11] = 0xFF;  // pixels beyond the file
+    std::vector<uint8_t> targa = tinyTarga();
+    targa.resize(18);
+    std::vector<uint8_t> tiff = tinyTiff(false);
+    tiff.resize(62);
+    ByteWriter bitmapPsd;
+    bitmapPsd.text("8BPS").be16(1).fill(6, 0).be16(1).be32(1).be32(4).be16(1).be16(0);
+    bitmapPsd.be32(0).be32(0).be32(0).be16(0).fill(1, 0xFF);
+    struct Case { const char* what; std::vector<uint8_t> bytes; int32_t width; int32_t depth; };
+    const Case cases[] = {
+        {"BMP", bmp, 1, 24},
+        {"Targa", targa, 5, 8},
+        {"TIFF", tiff, 3, 8},
+        {"Photoshop bitmap", bitmapPsd.bytes, 4, 24},
+    };
+    for (const Case& c : cases) {
+        Image image(c.width, 1, c.depth);
+        std::fill(image.pixels, image.pixels + image.rowBytes(), 0x77);
+        if (image.palette() != nullptr) std::fill(image.palette(), image.palette() + 1024, 0x77);
+        ASSERT_EQ(readBytesAs(image, "again.bin", c.bytes, readPictureOperation), pictureRead) << c.what;
+        ASSERT_EQ(image.width(), c.width) << c.what;
+        for (int32_t i = 0; i < c.width * c.depth / 8; ++i) EXPECT_EQ(image.pixels[i], 0) << c.what << " byte " << i;
+        if (image.palette() != nullptr) {
+            EXPECT_EQ(pixelAt(image, 0, 0), std::vector<uint8_t>{0}) << c.what;
+            EXPECT_EQ(image.palette()[4 * 9 + 1], 9) << c.what << ": grey palette";
+        }
+    }
+}
+
 // The public test pictures: MANIFEST.tsv lists each file with the format, what it
 // exercises and whether a reader should accept it, refuse it or may do either.
 struct ManifestEntry { std::string path; std::string format; std::string expected; };
