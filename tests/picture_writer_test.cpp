@@ -2,7 +2,10 @@
 // pictures that come back unchanged through the readers.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "pictures/picture_readers.h"
+#include "platform/services.h"
 #include "picture_test_files.h"
 
 namespace {
@@ -121,7 +124,11 @@ TEST(PictureWriter, SavePictureFailsWithoutHeaderOrFile) {
     EXPECT_TRUE(readWholeFile(path).empty()) << "no file is made";
     Image image(2, 2, 24);
     const std::string missing = ::testing::TempDir() + "no such folder/saved.bmp";
+    static std::string message;
+    setMessageHook([](const char* text) { message = text; });
     EXPECT_FALSE(image.savePicture(fileRefFor(missing.c_str()), 0));
+    setMessageHook(nullptr);
+    EXPECT_EQ(message, "Error opening graphics file");
 }
 
 }  // namespace
