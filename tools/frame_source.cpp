@@ -1,0 +1,124 @@
+#include "tools/frame_source.h"
+
+#include <cstring>
+
+#include "tools/tool_common.h"
+
+bool validClipPattern(const std::string& pattern) {
+    int conversions = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') continue;
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        if (j < pattern.size() && pattern[j] == '0') ++j;
+        size_t digits = 0;
+        while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9' && digits < 2) ++j, ++digits;
+        if (j >= pattern.size() || (pattern[j] != 'd' && pattern[j] != 'i')) return false;
+        ++conversions;
+        i = j;
+    }
+    return conversions == 1;
+}
+
+std::string clipFileName(const std::string& pattern, int32_t frame) {
+    char name[4096];
+    // The pattern has been checked to hold one integer conversion and nothing else.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    int n = std::snprintf(name, sizeof name, pattern.c_str(), int(frame));
+#pragma GCC diagnostic pop
+    return n < 0 ? std::string() : std::string(name, size_t(n) < sizeof name ? size_t(n) : sizeof name - 1);
+}
+
+void fillMovingPattern(int32_t frame, HostFrameBuffer& buffer) {
+    const int32_t w = buffer.width(), h = buffer.height();
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* p = buffer.row(y);
+        const int32_t band = y + frame * 3;
+        for (int32_t x = 0; x < w; ++x, p += 4) {
+            const int32_t d = (x + band) & 511;
+            const int32_t tri = d < 256 ? d : 511 - d;   // 0..255 and back
+            p[0] = uint8_t(64 + tri / 2);                  // blue
+            const int32_t g = (x - frame * 2) & 255;
+            p[1] = uint8_t(g < 128 ? g : 255 - g);          // green
+            p[2] = uint8_t(192 - tri / 2);                 // red
+            p[3] = 255;
+        }
+    }
+}
+
+bool FrameSource::open(const RenderOptions& options, std::string& error) {
+    kind_ = options.source;
+    pattern_ = options.pattern;
+    clip_ = options.clip;
+    width_ = height_ = 0;
+    switch (kind_) {
+        case SourceKind::picture:
+            if (!readPictureFile(options.picture, picture_, error)) return false;
+            if (!toFrame32(picture_, frame32_)) return error = options.picture + ": not enough memory", false;
+            width_ = frame32_.width(), height_ = frame32_.height();
+            return true;
+        case SourceKind::clip:
+            if (!readClipFrame(options.first, error)) return false;
+            width_ = frame32_.width(), height_ = frame32_.height();
+            return true;
+        case SourceKind::raw:
+            width_ = options.width, height_ = options.height;
+            return true;
+        default: return true;
+    }
+}
+
+bool FrameSource::readClipFrame(int32_t frame, std::string& error) {
+    std::string name = clipFileName(clip_, frame);
+    if (!readPictureFile(name, picture_, error)) return error = "frame " + std::to_string(frame) + ": " + error, false;
+    if (!toFrame32(picture_, frame32_)) return error = name + ": not enough memory", false;
+    return true;
+}
+
+void FrameSource::copyPicture(HostFrameBuffer& buffer) {
+    const int32_t w = frame32_.width(), h = frame32_.height();
+    if (buffer.width() != w || buffer.height() != h) buffer.resize(w, h);
+    for (int32_t y = 0; y < h; ++y) std::memcpy(buffer.row(y), frame32_.rowPointer(y), size_t(w) * 4);
+}
+
+bool FrameSource::fill(int32_t frame, HostFrameBuffer& buffer, std::FILE* rawIn, std::string& error) {
+    switch (kind_) {
+        case SourceKind::black:
+            // Opaque black: blue, green and red 0, alpha 255. It never changes.
+            if (!pictureCopied_) fillPattern(SourcePattern::black, frame, buffer);
+            pictureCopied_ = true;
+            return true;
+        case SourceKind::pattern:
+            if (pattern_ == PatternKind::moving) fillMovingPattern(frame, buffer);
+            else fillPattern(pattern_ == PatternKind::bars ? SourcePattern::bars : SourcePattern::gradient, frame, buffer);
+            return true;
+        case SourceKind::picture:
+            // One picture under every frame: the plug-in only reads the source.
+            if (!pictureCopied_) copyPicture(buffer);
+            pictureCopied_ = true;
+            return true;
+        case SourceKind::clip:
+            if (!readClipFrame(frame, error)) return false;
+            copyPicture(buffer);
+            return true;
+        case SourceKind::raw: {
+            // Raw frames come top line first; the host's rows start at the bottom.
+            const int32_t w = buffer.width(), h = buffer.height();
+            for (int32_t y = h - 1; y >= 0; --y) {
+                size_t got = std::fread(buffer.row(y), 1, size_t(w) * 4, rawIn);
+                if (got != size_t(w) * 4) {
+                    error = "stdin: frame " + std::to_string(frame) + " is missing or short (raw frames of " +
+                            std::to_string(w) + "x" + std::to_string(h) + " are " + std::to_string(int64_t(w) * h * 4) +
+                            " bytes)";
+                    return false;
+                }
+            }
+            return true;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+// What `trundlewick render` was asked to do, as parsed from its command line.
+#pragma once
+#include <cstdint>
+#include <string>
+
+enum class SourceKind { black, pattern, picture, clip, raw };
+enum class PatternKind { moving, gradient, bars };
+
+struct RenderOptions {
+    std::string show;          // the show file
+    std::string outDir;        // frame files go here unless rawOut
+    std::string picture;       // --background
+    std::string clip;          // --clip pattern with one %d
+    std::string pictureFolder; // --pictures
+    SourceKind source = SourceKind::black;
+    PatternKind pattern = PatternKind::moving;
+    bool rawOut = false;
+    bool targa = false;
+    bool quiet = false;
+    bool framesGiven = false;
+    int32_t width = 0, height = 0;  // destination; 0 = the source's size
+    int32_t first = 0, last = 0;
+    int32_t length = 0;             // the clip's length; 0 = last + 1
+    int32_t scale = 30000, sampleSize = 1001;
+    int16_t sizeFlags = 0;
+    int32_t jobs = 0;               // 0 = one per core
+};
+
+// Parses the arguments after "render"; returns -1 to go on, else the exit status.
+int parseRenderOptions(int argc, char** argv, int start, RenderOptions& options);
+// Renders as the options say; returns the exit status.
+int runRender(RenderOptions options);
