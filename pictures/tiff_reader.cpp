@@ -1,13 +1,15 @@
 // TIFF reader: the first image of an uncompressed file in either byte order, with 8
-// bits per sample and one to four samples per pixel, in one strip or several. Only
-// ImageWidth, ImageLength, Compression, StripOffsets, SamplesPerPixel and RowsPerStrip
-// are read: BitsPerSample, colour maps and the photometric interpretation are not, so
-// palette pictures show grey levels of their indices and samples of other sizes are
-// taken as bytes. One sample gives an 8-bit Image, two the Image's 16-bit format,
-// three and four red-green-blue (and a fourth byte). Refused: any compression, sides
-// of 0 or above 8192, other sample counts, a directory that lies beyond the end of
-// the file or is cut short by it. Rows and strips that the file does not hold are not
-// an error: they stay black.
+// bits per sample and one to four samples per pixel, in one strip or several. Read:
+// ImageWidth, ImageLength, BitsPerSample, Compression, PhotometricInterpretation,
+// StripOffsets, SamplesPerPixel, RowsPerStrip and whether the picture is tiled.
+// Colour maps are not read, so palette pictures show grey levels of their indices; a
+// file without BitsPerSample is taken as 8 bits per sample. One sample gives an 8-bit
+// Image, two the Image's 16-bit format, three and four red-green-blue (and a fourth
+// byte). Refused as not supported (1): any compression, samples of any size but 8
+// bits, tiles, YCbCr pixels. Refused as unreadable (3): sides of 0, other sample
+// counts, a BitsPerSample list of no 1 to 4 values or beyond the file, a directory
+// that lies beyond the end of the file or is cut short by it. Rows and strips that
+// the file does not hold are not an error: they stay black.
 #include "pictures/picture_readers.h"
 
 #include "platform/data_file.h"
@@ -19,9 +21,11 @@ constexpr int32_t blockBytes = 4096;
 constexpr int32_t entryBytes = 12;
 
 enum : uint32_t {
-    tagImageWidth = 256, tagImageLength = 257, tagCompression = 259,
-    tagStripOffsets = 273, tagSamplesPerPixel = 277, tagRowsPerStrip = 278,
+    tagImageWidth = 256, tagImageLength = 257, tagBitsPerSample = 258, tagCompression = 259,
+    tagPhotometric = 262, tagStripOffsets = 273, tagSamplesPerPixel = 277, tagRowsPerStrip = 278,
+    tagTileWidth = 322, tagTileByteCounts = 325,  // 322 to 325 describe tiles
 };
+constexpr uint32_t photometricYCbCr = 6;  // subsampled blocks, not rows of pixels
 enum : uint32_t { typeShort = 3, typeLong = 4 };
 
 struct TiffLayout {
@@ -32,7 +36,34 @@ struct TiffLayout {
     int64_t stripCount = 1;
     int64_t stripOffsets = 1;  // without the tag the pixels start at byte 1
     int32_t offsetSize = 2;
+    bool tiled = false;
+    bool yCbCr = false;
+    bool bitsListed = false;  // BitsPerSample present; without it 8 bits are taken
+    uint32_t bitsCount = 0;
+    uint32_t bitsType = typeShort;
+    uint8_t bitsField[4] = {};
 };
+
+// Every value of the BitsPerSample list must be 8: the list lies in the entry's value
+// field when it fits, else at the position that field gives.
+int32_t checkBitsPerSample(DataFile& file, const TiffLayout& layout, bool bigEndian, int64_t size) {
+    if (!layout.bitsListed) return pictureRead;
+    if (layout.bitsCount < 1 || layout.bitsCount > 4) return pictureUnreadable;
+    const int32_t valueSize = layout.bitsType == typeLong ? 4 : 2;
+    const int32_t listBytes = valueSize * static_cast<int32_t>(layout.bitsCount);
+    uint8_t list[16];
+    if (listBytes <= 4) {
+        for (int32_t i = 0; i < listBytes; ++i) list[i] = layout.bitsField[i];
+    } else {
+        const int64_t position = readUnsigned(layout.bitsField, 4, bigEndian);
+        if (position + listBytes > size || !seekFile(file, static_cast<int32_t>(position), seekFromStart) ||
+            readBytes(file, list, listBytes) != listBytes)
+            return pictureUnreadable;
+    }
+    for (int32_t i = 0; i < listBytes; i += valueSize)
+        if (readUnsigned(list + i, valueSize, bigEndian) != 8) return pictureCompressed;
+    return pictureRead;
+}
 
 // Reads the rows of a single strip at `position`, until the first read that yields
 // nothing.
@@ -121,14 +152,26 @@ int32_t readTiff(Image& image, DataFile& file) {
                 layout.stripOffsets = layout.stripCount == 1 ? value : number(entry + 8, 4);
                 layout.offsetSize = type == typeShort ? 2 : 4;
                 break;
+            case tagBitsPerSample:
+                layout.bitsListed = true;
+                layout.bitsCount = number(entry + 4, 4);
+                layout.bitsType = type;
+                for (int32_t b = 0; b < 4; ++b) layout.bitsField[b] = entry[8 + b];
+                break;
+            case tagPhotometric: layout.yCbCr = value == photometricYCbCr; break;
             case tagSamplesPerPixel: layout.samples = value; break;
             case tagRowsPerStrip: layout.rowsPerStrip = value; break;
-            default: break;
+            default:
+                if (tag >= tagTileWidth && tag <= tagTileByteCounts) layout.tiled = true;
+                break;
         }
     }
     if (layout.width == 0 || layout.height == 0) return pictureUnreadable;
     // Beyond four samples the depth would not fit the Image's formats (nor its header).
     if (layout.samples < 1 || layout.samples > 4) return pictureUnreadable;
+    if (layout.tiled || layout.yCbCr) return pictureCompressed;
+    const int32_t bits = checkBitsPerSample(file, layout, bigEndian, size);
+    if (bits != pictureRead) return bits;
     const int32_t bitsPerPixel = static_cast<int32_t>(layout.samples) * 8;
     if (!allocatePicture(image, static_cast<int32_t>(layout.width), static_cast<int32_t>(layout.height), bitsPerPixel))
         return pictureNoMemory;

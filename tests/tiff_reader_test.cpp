@@ -99,12 +99,71 @@ TEST(TiffReader, RefusesTagValuesItCannotShow) {
         {"5 samples", {277, SHORT, 1, 5}, pictureUnreadable},
         {"65535 samples", {277, SHORT, 1, 65535}, pictureUnreadable},
         {"0 samples", {277, SHORT, 1, 0}, pictureUnreadable},
+        {"16-bit samples", {258, SHORT, 1, 16}, pictureCompressed},
+        {"1-bit samples", {258, SHORT, 1, 1}, pictureCompressed},
+        {"16-bit samples as a LONG", {258, LONG, 1, 16}, pictureCompressed},
+        {"YCbCr pixels", {262, SHORT, 1, 6}, pictureCompressed},
+        {"a tile width beside the strip", {322, SHORT, 1, 16}, pictureCompressed},
+        {"BitsPerSample of 5 values", {258, SHORT, 5, 200}, pictureUnreadable},
+        {"BitsPerSample of no value", {258, SHORT, 0, 8}, pictureUnreadable},
+        {"BitsPerSample list beyond the file", {258, SHORT, 3, 100000}, pictureUnreadable},
     };
     for (const Case& c : cases) {
         std::vector<Entry> entries = pictureEntries(3);
         entries.push_back(c.extra);  // a later entry overrides the earlier value
         Image image(1, 1, 24);
         EXPECT_EQ(readTiffBytes(image, twoByTwo(false, 3, entries).bytes), c.expected) << c.what;
+    }
+}
+
+TEST(TiffReader, TakesOnlyEightBitSamplesWhereverTheirSizesAreListed) {
+    // BitsPerSample holds one value, or one per sample: in the entry when they fit in
+    // its four bytes, else at the position it gives. Every value listed must be 8.
+    struct Case { const char* what; uint32_t samples; Entry bits; std::vector<uint16_t> list; int32_t expected; };
+    const Case cases[] = {
+        {"one 8 for three samples", 3, {258, SHORT, 1, 8}, {}, pictureRead},
+        {"one LONG 8", 1, {258, LONG, 1, 8}, {}, pictureRead},
+        {"two 8s in the entry", 2, {258, SHORT, 2, 8 | 8 << 16}, {}, pictureRead},
+        {"three 8s at 200", 3, {258, SHORT, 3, 200}, {8, 8, 8}, pictureRead},
+        {"four 8s at 200", 4, {258, SHORT, 4, 200}, {8, 8, 8, 8}, pictureRead},
+        {"8 and 16 in the entry", 2, {258, SHORT, 2, 8 | 16 << 16}, {}, pictureCompressed},
+        {"16s at 200", 3, {258, SHORT, 3, 200}, {16, 16, 16}, pictureCompressed},
+        {"a 1 after three 8s", 3, {258, SHORT, 4, 200}, {8, 8, 8, 1}, pictureCompressed},
+    };
+    for (bool big : {false, true}) {
+        for (const Case& c : cases) {
+            std::vector<Entry> entries = pictureEntries(c.samples);
+            entries.push_back(c.bits);
+            TiffFile t = twoByTwo(big, c.samples, entries);
+            for (size_t i = 0; i < c.list.size(); ++i) t.put16(200 + 2 * i, c.list[i]);
+            Image image(1, 1, 24);
+            EXPECT_EQ(readTiffBytes(image, t.bytes), c.expected) << c.what << (big ? " (big-endian)" : "");
+            if (c.expected == pictureRead) {
+                EXPECT_EQ(image.depth(), static_cast<int32_t>(8 * c.samples)) << c.what;
+            }
+        }
+    }
+}
+
+TEST(TiffReader, RefusesTiledPictures) {
+    // A 16x16 picture in one tile: no strips, so without the tile tags it would be
+    // read from byte 1 of the file.
+    TiffFile t(false, 8);
+    t.ifd(8, {{256, SHORT, 1, 16}, {257, SHORT, 1, 16}, {258, SHORT, 1, 8}, {277, SHORT, 1, 1},
+              {322, SHORT, 1, 16}, {323, SHORT, 1, 16}, {324, LONG, 1, 200}, {325, LONG, 1, 256}});
+    t.put(std::vector<uint8_t>(256, 0x80), 200);
+    Image image(1, 1, 24);
+    EXPECT_EQ(readTiffBytes(image, t.bytes), pictureCompressed);
+}
+
+TEST(TiffReader, ColourModelsOtherThanYCbCrAreRead) {
+    // White-is-zero, black-is-zero, RGB, palette and separated pictures are read as
+    // their bytes; only YCbCr is refused.
+    for (uint32_t photometric : {0u, 1u, 2u, 3u, 5u}) {
+        std::vector<Entry> entries = pictureEntries(3);
+        entries.push_back({262, SHORT, 1, photometric});
+        Image image(1, 1, 24);
+        EXPECT_EQ(readTiffBytes(image, twoByTwo(false, 3, entries).bytes), pictureRead) << photometric;
     }
 }
 
