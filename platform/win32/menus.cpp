@@ -27,13 +27,16 @@ UINT itemFlags(int32_t flags) {
 void rewriteItem(void* bar, int32_t commandId, UINT state) {
     if (!bar) return;
     HMENU menu = static_cast<HMENU>(bar);
-    char text[menuItemTextLength + 1];
+    // Read into ample room and cut afterwards: a text that fills the buffer is not
+    // always terminated by the system.
+    char text[shownTextCapacity] = {};
     // Both calls search the drop-downs of the bar too.
-    if (GetMenuStringA(menu, static_cast<UINT>(commandId), text, sizeof text, MF_BYCOMMAND) <= 0) {
+    if (GetMenuStringA(menu, static_cast<UINT>(commandId), text, sizeof text - 1, MF_BYCOMMAND) <= 0) {
         // An item without text still exists when its state can be read.
         if (GetMenuState(menu, static_cast<UINT>(commandId), MF_BYCOMMAND) == static_cast<UINT>(-1)) return;
         text[0] = 0;
     }
+    text[menuItemTextLength] = 0;
     ModifyMenuA(menu, static_cast<UINT>(commandId), MF_BYCOMMAND | MF_STRING | state,
                 static_cast<UINT_PTR>(commandId), text);
 }
