@@ -76,13 +76,13 @@ inline void blendNormal(uint8_t* pixel, const Footprint& f, int32_t amountByte) 
 
 }  // namespace
 
-void compositePicture(const Image& picture, Image& destination, const KeyFrame& state, int32_t effect,
-                      uint32_t tintColor, int32_t lineMode, int32_t stageWidth, int32_t stageHeight) {
+int32_t compositePicture(const Image& picture, Image& destination, const KeyFrame& state, int32_t effect,
+                         uint32_t tintColor, int32_t lineMode, int32_t stageWidth, int32_t stageHeight) {
     int32_t srcW = 0, srcH = 0, dstW = 0, dstH = 0;
-    if (!pixelSize(picture, srcW, srcH) || !pixelSize(destination, dstW, dstH)) return;
-    if (effect >= 7000) return;  // a brush kind that does nothing
+    if (!pixelSize(picture, srcW, srcH) || !pixelSize(destination, dstW, dstH)) return 0;
+    if (effect >= 7000) return 1;  // a brush kind that does nothing
     const BrushFunction brush = brushFor(effect);
-    if (stageWidth <= 0 || stageHeight <= 0 || lineMode < 0 || lineMode > 999) return;
+    if (stageWidth <= 0 || stageHeight <= 0 || lineMode < 0 || lineMode > 999) return 1;
 
     // Line modes: the hundreds digit gives frame lines per destination row; a tens
     // digit of 1 skips the frame lines whose parity is the units digit.
@@ -94,7 +94,7 @@ void compositePicture(const Image& picture, Image& destination, const KeyFrame& 
     const double rotation = state.rotation, amount = state.amount;
     const double inputs[] = {x, y, w, h, rotation, amount};
     for (double value : inputs)
-        if (!std::isfinite(value)) return;
+        if (!std::isfinite(value)) return 1;
     // The amount is a percentage; outside 0..100 the blends would leave the byte range.
     const double percent = amount < 0 ? 0 : (amount > 100 ? 100 : amount);
     const int32_t amountByte = static_cast<int32_t>(percent * static_cast<double>(2.55f) + 0.5);
@@ -155,14 +155,14 @@ void compositePicture(const Image& picture, Image& destination, const KeyFrame& 
 
     const double checks[] = {colEnd, lineLimit, su, sv, sinForU, sinForV, P1, P2, Q, R0, du, dv, leftShift};
     for (double value : checks)
-        if (!std::isfinite(value)) return;
-    if (!(firstColumn < colEnd) || !(firstLineD < lineEndD)) return;  // also: wholly off the frame
+        if (!std::isfinite(value)) return 1;
+    if (!(firstColumn < colEnd) || !(firstLineD < lineEndD)) return 1;  // also: wholly off the frame
 
     // Neighbour steps; a step wider than the image leaves nothing to sample.
     const double absU = std::fmin(std::fabs(su), 1e6), absV = std::fmin(std::fabs(0.5 * sv), 1e6);
     const int32_t stepX = absU < 1 ? 1 : static_cast<int32_t>(absU);
     const int32_t stepY = absV < 1 ? 1 : static_cast<int32_t>(absV);
-    if (stepX > srcW || stepY > srcH) return;
+    if (stepX > srcW || stepY > srcH) return 1;
     const double uMax = srcW - stepX, vMax = srcH - stepY;
 
     const int32_t firstCol = static_cast<int32_t>(firstColumn);
@@ -211,4 +211,5 @@ void compositePicture(const Image& picture, Image& destination, const KeyFrame& 
                 brush(pass, pixel, c, r, channel(f, 3));
         }
     }
+    return 1;
 }

@@ -17,13 +17,14 @@
 #include "engine/image.h"
 #include "engine/show_types.h"
 
-// Draws `picture` into `destination` (both 32 bits; otherwise, or when either has no
-// pixels, nothing is drawn). `lineMode` 0 draws every line; 110 draws the odd frame
+// Draws `picture` into `destination` (both 32 bits). Returns 0, drawing nothing, when
+// either has no pixels (or is not 32 bits), otherwise 1, even when the state puts the
+// picture wholly off the frame. `lineMode` 0 draws every line; 110 draws the odd frame
 // lines and 111 the even ones into a destination of half the frame's height.
 // `stageWidth` and `stageHeight` are the size of the stage the state is measured in.
 // `tintColor` is a colour reference (red in bits 0-7, green 8-15, blue 16-23).
-void compositePicture(const Image& picture, Image& destination, const KeyFrame& state, int32_t effect,
-                      uint32_t tintColor, int32_t lineMode, int32_t stageWidth, int32_t stageHeight);
+int32_t compositePicture(const Image& picture, Image& destination, const KeyFrame& state, int32_t effect,
+                         uint32_t tintColor, int32_t lineMode, int32_t stageWidth, int32_t stageHeight);
 
 // Average blue, green and red of the block of columns x0 .. x1-1 and rows y0 .. y1-1,
 // rows counted from the top of the picture as displayed. x0 and y0 are clamped to
