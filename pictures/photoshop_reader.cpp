@@ -1,12 +1,15 @@
-// Photoshop reader: the merged image of a document in bitmap, greyscale, indexed or
-// RGB mode, raw or run-length (PackBits) compressed, with 1, 8, 16 or 32 bits per
-// sample (only the most significant byte of a sample is used). One to three channels
+// Photoshop reader: the merged image of a version 1 document in bitmap, greyscale,
+// indexed or RGB mode, raw or run-length (PackBits) compressed, with 1, 8 or 16 bits
+// per sample (only the most significant byte of a sample is used). One to three channels
 // give a 24-bit Image, four or more a 32-bit one whose fourth channel is alpha;
 // channels after the fourth are not read. Greyscale and indexed documents take their
 // colour from channel 0 alone (further channels hold alpha or spot colours); bitmap
-// documents load as black pictures of their size. Refused: other colour modes, other
-// sample sizes, no channels, sides of 0 or above 8192, sections that run past the end
-// of the file, and image data that the file does not hold in full.
+// documents load as black pictures of their size. Refused as not supported (1): the
+// large-document version 2, whose section lengths are 64 bits, 32-bit (floating-point)
+// samples, and compression methods other than raw and run-length. Refused as
+// unreadable (3): other versions, other colour modes, other sample sizes, no channels,
+// sides of 0, sections that run past the end of the file, and image data that the
+// file does not hold in full. Sides above 8192 give 2.
 #include "pictures/picture_readers.h"
 
 #include <cstring>
@@ -22,6 +25,8 @@ constexpr int32_t colourTableBytes = 1536;
 constexpr int32_t usedChannels = 4;
 
 enum : uint32_t { modeBitmap = 0, modeGreyscale = 1, modeIndexed = 2, modeRgb = 3 };
+enum : uint32_t { versionDocument = 1, versionLargeDocument = 2 };
+enum : uint32_t { compressionRaw = 0, compressionRunLength = 1 };
 
 uint32_t field(const uint8_t* bytes, int32_t count) { return fieldAt(bytes, 0, count, true); }
 
@@ -66,16 +71,20 @@ int32_t readPhotoshop(Image& image, DataFile& file) {
     if (!readFileStart(file, head, headerBytes)) return pictureUnreadable;
     source.position = headerBytes;
 
+    const uint32_t version = field(head + 4, 2);
     const int32_t channels = static_cast<int32_t>(field(head + 12, 2));
     const uint32_t height = field(head + 14, 4);
     const uint32_t width = field(head + 18, 4);
     const int32_t sampleBits = static_cast<int32_t>(field(head + 22, 2));
     const uint32_t mode = field(head + 24, 2);
     const int64_t colourDataLength = field(head + 26, 4);
+    if (version == versionLargeDocument) return pictureCompressed;
+    if (version != versionDocument) return pictureUnreadable;
     if (mode > modeRgb) return pictureUnreadable;
     if (height > maxPictureSide || width > maxPictureSide) return pictureTooLarge;
     if (height == 0 || width == 0 || channels == 0) return pictureUnreadable;
-    if (sampleBits != 1 && sampleBits != 8 && sampleBits != 16 && sampleBits != 32) return pictureUnreadable;
+    if (sampleBits == 32) return pictureCompressed;  // floating point: the top byte is no level
+    if (sampleBits != 1 && sampleBits != 8 && sampleBits != 16) return pictureUnreadable;
 
     // The colour table of an indexed document: 256 red, 256 green, 256 blue values.
     uint8_t colourTable[colourTableBytes] = {};
@@ -83,7 +92,9 @@ int32_t readPhotoshop(Image& image, DataFile& file) {
     if (!source.read(colourTable, kept) || !source.skip(colourDataLength - kept)) return pictureUnreadable;
     uint8_t compressionField[2];
     if (!source.skipSection() || !source.skipSection() || !source.read(compressionField, 2)) return pictureUnreadable;
-    const bool compressed = field(compressionField, 2) != 0;  // any method but raw is taken as run-length
+    const uint32_t compression = field(compressionField, 2);
+    if (compression != compressionRaw && compression != compressionRunLength) return pictureCompressed;
+    const bool compressed = compression == compressionRunLength;
 
     int32_t depth = channels * 8;
     if (depth < 24) depth = 24;

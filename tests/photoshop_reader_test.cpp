@@ -8,6 +8,7 @@
 namespace {
 
 struct PsdFields {
+    uint32_t version = 1;
     uint32_t channels = 3;
     uint32_t height = 2;
     uint32_t width = 2;
@@ -31,7 +32,7 @@ PsdFields document(uint32_t mode, uint32_t channels, uint32_t width, uint32_t he
 // The document's sections, then `imageData` after the compression field.
 std::vector<uint8_t> makePsd(const PsdFields& f, const std::vector<uint8_t>& imageData) {
     ByteWriter w;
-    w.text("8BPS").be16(1).fill(6, 0).be16(f.channels).be32(f.height).be32(f.width).be16(f.depth).be16(f.mode);
+    w.text("8BPS").be16(f.version).fill(6, 0).be16(f.channels).be32(f.height).be32(f.width).be16(f.depth).be16(f.mode);
     w.be32(static_cast<uint32_t>(f.colourData.size())).append(f.colourData);
     w.be32(static_cast<uint32_t>(f.resources.size())).append(f.resources);
     w.be32(4).be32(0);  // layer and mask information: present, skipped
@@ -171,6 +172,30 @@ TEST(PhotoshopReader, RefusesHeadersItCannotShow) {
     }
     Image empty;
     EXPECT_EQ(readPsdBytes(empty, makePsd({}, rawRgb)), pictureNoHeader);
+}
+
+TEST(PhotoshopReader, RefusesVersionsSampleSizesAndMethodsItDoesNotRead) {
+    struct Case { const char* what; uint32_t version, depth, compression; int32_t expected; };
+    const Case cases[] = {
+        {"large-document version 2", 2, 8, 0, pictureCompressed},
+        {"version 7", 7, 8, 0, pictureUnreadable},
+        {"version 0", 0, 8, 0, pictureUnreadable},
+        {"version 0xBEEF", 0xBEEF, 8, 1, pictureUnreadable},
+        {"32-bit samples", 1, 32, 0, pictureCompressed},
+        {"32-bit samples, run-length", 1, 32, 1, pictureCompressed},
+        {"compression 2 (zip)", 1, 8, 2, pictureCompressed},
+        {"compression 3 (zip with prediction)", 1, 8, 3, pictureCompressed},
+        {"compression 0xBEEF", 1, 8, 0xBEEF, pictureCompressed},
+    };
+    for (const Case& c : cases) {
+        PsdFields f = document(3, 3, 2, 2, c.depth);
+        f.version = c.version;
+        f.compression = c.compression;
+        // Data enough for every case: 2x2 of three 32-bit channels, or byte counts.
+        const std::vector<uint8_t> data(2 * 2 * 3 * 4, 0x40);
+        Image image(1, 1, 8);
+        EXPECT_EQ(readPsdBytes(image, makePsd(f, data)), c.expected) << c.what;
+    }
 }
 
 TEST(PhotoshopReader, RefusesSectionsAndDataTheFileDoesNotHold) {
