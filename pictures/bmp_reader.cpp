@@ -3,7 +3,8 @@
 // files are read; 16- and 32-bit pixels are taken as the Image's own formats (no
 // bit-field masks). Refused: any compression (run-length, bit fields, embedded
 // pictures), fewer than 8 bits per pixel, other depths, sides of 0 or below or above
-// 8192, files shorter than the two headers. A file whose pixel data end early is not
+// 8192, an 8-bit file that claims more than 256 colours, files shorter than the two
+// headers. A file whose pixel data end early is not
 // an error: the rows not in the file stay black.
 #include "pictures/picture_readers.h"
 
@@ -15,6 +16,7 @@ constexpr int32_t fileHeaderBytes = 14;
 constexpr int32_t infoHeaderBytes = 40;
 constexpr int32_t largestInfoHeader = 124;  // the newest information header in use
 constexpr int32_t paletteBytes = 1024;      // 256 entries of blue, green, red, reserved
+constexpr int64_t paletteEntries = 256;
 
 }  // namespace
 
@@ -39,6 +41,10 @@ int32_t readBmp(Image& image, DataFile& file) {
     if (width <= 0 || height == 0) return pictureUnreadable;
     if (bits < 8) return pictureTooFewBits;
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return pictureUnreadable;
+    // An 8-bit picture has at most 256 colours; a larger count is a damaged header.
+    // Smaller counts change nothing: all 256 palette entries are read.
+    const int64_t colourCount = fieldAt(head, 46, 4, false);
+    if (bits == 8 && infoSize >= infoHeaderBytes && colourCount > paletteEntries) return pictureUnreadable;
     if (!allocatePicture(image, width, static_cast<int32_t>(height), bits)) return pictureNoMemory;
 
     if (bits == 8) {

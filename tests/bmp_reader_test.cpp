@@ -16,6 +16,7 @@ struct BmpFields {
     int64_t pixelOffset = -1;  // -1: straight after the headers (and palette)
     int64_t sizeField = -1;    // -1: the real file size
     const char* signature = "BM";
+    uint32_t colourCount = 0;
 };
 
 // A BMP with the given fields; `extra` (palette, pixels) follows the headers.
@@ -26,7 +27,7 @@ std::vector<uint8_t> makeBmp(const BmpFields& f, const std::vector<uint8_t>& ext
     ByteWriter w;
     w.text(f.signature).le32(f.sizeField >= 0 ? static_cast<uint32_t>(f.sizeField) : total).le32(0).le32(offset);
     w.le32(f.infoSize).le32(static_cast<uint32_t>(f.width)).le32(static_cast<uint32_t>(f.height)).le16(1).le16(f.bits);
-    w.le32(f.compression).le32(0).le32(2835).le32(2835).le32(0).le32(0);
+    w.le32(f.compression).le32(0).le32(2835).le32(2835).le32(f.colourCount).le32(0);
     return w.append(extra).bytes;
 }
 
@@ -128,6 +129,27 @@ TEST(BmpReader, EightBitPictureKeepsItsPalette) {
     EXPECT_EQ(entry[0], 255);
     EXPECT_EQ(entry[1], 0);
     EXPECT_EQ(entry[2], 7);
+}
+
+TEST(BmpReader, ColourCountsAboveWhatTheDepthHoldsAreRefused) {
+    // An 8-bit file names at most 256 colours; all 256 entries are read whatever the
+    // count. Other depths have no palette to count.
+    ByteWriter palette;
+    for (int i = 0; i < 256; ++i) palette.u8(i).u8(i).u8(i).u8(0);
+    const std::vector<uint8_t> eightBit = palette.append({3, 4, 0, 0, 5, 6, 0, 0}).bytes;
+    struct Case { int32_t bits; uint32_t count; int32_t expected; };
+    const Case cases[] = {
+        {8, 0, pictureRead},      {8, 16, pictureRead},           {8, 256, pictureRead},
+        {8, 257, pictureUnreadable}, {8, 0xFF000006, pictureUnreadable}, {24, 100000, pictureRead},
+    };
+    for (const Case& c : cases) {
+        BmpFields f;
+        f.bits = c.bits;
+        f.colourCount = c.count;
+        Image image(1, 1, 24);
+        EXPECT_EQ(readBmpBytes(image, makeBmp(f, c.bits == 8 ? eightBit : twoByTwo)), c.expected)
+            << c.bits << " bits, " << c.count << " colours";
+    }
 }
 
 TEST(BmpReader, PaletteFollowsALargerInformationHeader) {

@@ -154,11 +154,13 @@ std::vector<ManifestEntry> readManifest(const std::string& corpus) {
     return entries;
 }
 
-// Files whose verdict the readers knowingly do not give (what they do not read), with
-// the reason; kept in the fixtures so that the list stays in step with the readers.
-std::map<std::string, std::string> knownDisagreements() {
+// Files whose verdict the readers knowingly do not give, with the reason; kept in the
+// fixtures so that the list stays in step with the readers. The list may be empty,
+// but the file must be there: `found` says whether it was.
+std::map<std::string, std::string> knownDisagreements(bool& found) {
     std::map<std::string, std::string> known;
     std::ifstream list(std::string(TRUNDLEWICK_FIXTURES) + "/picture_corpus_disagreements.tsv");
+    found = list.good();
     std::string line;
     while (std::getline(list, line)) {
         const size_t tab = line.find('\t');
@@ -172,8 +174,9 @@ TEST(PictureDispatch, PublicTestPictures) {
     const std::string corpus = TRUNDLEWICK_CORPUS;
     const std::vector<ManifestEntry> entries = readManifest(corpus);
     if (entries.empty()) GTEST_SKIP() << "no test pictures at " << corpus;
-    const std::map<std::string, std::string> known = knownDisagreements();
-    ASSERT_FALSE(known.empty()) << "the list of known disagreements is missing";
+    bool listFound = false;
+    const std::map<std::string, std::string> known = knownDisagreements(listFound);
+    ASSERT_TRUE(listFound) << "the list of known disagreements is missing";
     int32_t checked = 0;
     for (const ManifestEntry& e : entries) {
         if (e.format != "bmp" && e.format != "tga" && e.format != "tiff" && e.format != "psd") continue;
