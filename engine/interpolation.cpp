@@ -132,12 +132,12 @@ double interpolateTrack(int32_t n, const KeyFrame* keys, int32_t word, int32_t f
 
             double easeKind = defaultEaseKind(low, n, i);
             double speed = 0.0;
-            const double ease = wordValue(keys[i], wordEase);
-            if (ease > 0.0) {
+            // The word counts as a whole number: a fraction below 1 keeps the defaults.
+            const double whole = std::trunc(wordValue(keys[i], wordEase));
+            if (whole > 0.0) {
                 // Thousands choose the kind (1000 In & Out ... 4000 None); the rest is
                 // the speed, and an odd word asks for straight proportion.
-                easeKind = std::trunc((ease - 900.0) * 0.001);
-                const double whole = std::trunc(ease);
+                easeKind = std::trunc((whole - 900.0) * 0.001);
                 speed = std::fmod(whole, 1000.0);
                 linear = std::fmod(whole, 2.0) != 0.0;
             }

@@ -28,9 +28,10 @@ double xAt(const std::vector<KeyFrame>& keys, int32_t frame, bool half = false) 
 }
 
 TEST(RenderReviewInterpolation, EaseWordKindChangesAtNineHundred) {
-    // Frame 5 of keys 0: 100 and 30: 200 with the ease word on the first key. The kind
-    // is trunc((S - 900) x 0.001), so each thousand's last hundred already selects the
-    // next kind with a speed of 900 or more; an odd word draws a straight line.
+    // Frame 5 of keys 0: 100 and 30: 200 with the ease word on the first key, read as
+    // the whole number S. The kind is trunc((S - 900) x 0.001), so each thousand's last
+    // hundred already selects the next kind with a speed of 900 or more; an odd S
+    // draws a straight line.
     const struct {
         float ease;
         double expected;
@@ -49,6 +50,19 @@ TEST(RenderReviewInterpolation, EaseWordKindChangesAtNineHundred) {
         const std::vector<KeyFrame> keys{keyAt(0, 100, c.ease), keyAt(30, 200)};
         EXPECT_NEAR(xAt(keys, 5), c.expected, 1e-9) << "ease word " << c.ease;
     }
+}
+
+TEST(RenderReviewInterpolation, EaseWordBelowOneKeepsTheDefaults) {
+    // On the first of three keys the default is "In"; a word of 0.75 counts as 0 and
+    // keeps it, where "In & Out" at speed 0 would ease both ends of the interval.
+    const float words[] = {0, 0.75f, 1000};
+    double values[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<KeyFrame> keys{keyAt(0, 100, words[i]), keyAt(30, 200), keyAt(60, 150)};
+        values[i] = xAt(keys, 25);
+    }
+    EXPECT_EQ(values[1], values[0]);
+    EXPECT_NE(values[2], values[0]);
 }
 
 TEST(RenderReviewInterpolation, LimiterAndCarriedSlopes) {
