@@ -2,13 +2,15 @@
 // Reads baseline, extended and progressive JPEG files (and whatever else the system's
 // libjpeg-turbo accepts), grey, YCbCr, RGB and CMYK. A damaged file makes libjpeg
 // call our error routine, which jumps back here so the read returns an error code
-// instead of ending the process; warnings (a missing end marker, stray bytes) are
-// silent and the decoder goes on as libjpeg decides.
+// instead of ending the process. Warnings are silent, except that a file ending
+// before its picture data does is a failed decode: the system decoder on Windows
+// refuses such files too, and both targets must agree.
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "kestojpeg/kesto_jpeg.h"
 #include "kestojpeg/kesto_output.h"
@@ -18,10 +20,14 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+    bool endedEarly;
 };
 
 void jumpBack(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 void stayQuiet(j_common_ptr) {}
+void noteWarning(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorManager*>(info->err)->endedEarly = true;
+}
 
 int32_t channelsOf(J_COLOR_SPACE space) {
     if (space == JCS_GRAYSCALE) return 1;
@@ -37,6 +43,8 @@ int32_t decode(std::FILE* file, JPEG_CORE_PROPERTIES* properties, bool wholeImag
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = jumpBack;
     errors.base.output_message = stayQuiet;
+    errors.base.emit_message = noteWarning;
+    errors.endedEarly = false;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         return wholeImage ? kestoDecodeFailed : kestoNotJpeg;
@@ -70,7 +78,7 @@ int32_t decode(std::FILE* file, JPEG_CORE_PROPERTIES* properties, bool wholeImag
     }
     // Rows beyond the output are never decoded; destroying the decoder aborts it.
     jpeg_destroy_decompress(&info);
-    return IJL_OK;
+    return errors.endedEarly ? kestoDecodeFailed : IJL_OK;
 }
 
 }  // namespace

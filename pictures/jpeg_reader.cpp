@@ -3,8 +3,8 @@
 // refuses pictures above 8192 pixels on a side before any pixel memory is taken.
 // The library opens the file by its path, so the open DataFile is not read. The
 // library is told the Image's real row layout and never writes beyond it, whatever
-// the file claims; a decoding failure halfway is not reported and keeps the rows
-// that were decoded.
+// the file claims. A decoding failure halfway (a damaged or cut-off file) is
+// reported as an unreadable picture rather than shown half black.
 #include <cstring>
 
 #include "kestojpeg/kesto_jpeg.h"
@@ -45,8 +45,9 @@ int32_t readJpeg(Image& image, DataFile& file) {
     properties.DIBChannels = 3;
     properties.DIBPadBytes = image.rowBytes() - 3 * image.width();
     properties.JPGColor = properties.JPGChannels == 1 ? IJL_G : IJL_YCBCR;
-    jpegRead(properties, IJL_JFILE_READWHOLEIMAGE);
+    const int32_t decoded = jpegRead(properties, IJL_JFILE_READWHOLEIMAGE);
     jpegRelease(properties);
+    if (decoded != IJL_OK) return pictureUnreadable;
     image.flipVertical();
     return pictureRead;
 }
