@@ -102,6 +102,15 @@ TEST(JpegReader, RefusesFilesItCannotRead) {
     }
 }
 
+TEST(JpegReader, FileCutInsideItsPictureDataIsRefused) {
+    Bytes whole = fixtures::flatGreyJpeg(256, 256);
+    Image image(16, 16, 8);
+    ASSERT_EQ(readJpegFile(image, writeFixture("whole.jpg", whole)), pictureRead);
+    // Keep the headers and a little of the scan: the rest of the picture is missing.
+    Bytes cut(whole.begin(), whole.end() - static_cast<long>(whole.size() / 3));
+    EXPECT_EQ(readJpegFile(image, writeFixture("cut.jpg", cut)), pictureUnreadable);
+}
+
 TEST(JpegReader, LibraryKeepsToTheRowsItIsGiven) {
     // A 16 x 16 file into a 5 x 3 output with 2 padding bytes per row, inside a
     // guarded buffer: only the 15 pixels of each row may change.
