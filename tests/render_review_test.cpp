@@ -342,6 +342,30 @@ TEST(RenderReviewCompositor, GreyLevelUsesSinglePrecisionWeights) {
     }
 }
 
+TEST(RenderReviewCompositor, MirroredTurnedPictureFillsItsRectangle) {
+    // A 20 x 20 picture with a negative width, turned 30 degrees: the pixels it draws
+    // are, to within the scan's whole-pixel steps, those the unmirrored picture draws.
+    Image picture;
+    fillTexture(picture, 16, 16, 3);
+    for (int32_t r = 0; r < 16; ++r)
+        for (int32_t c = 0; c < 16; ++c) pixelFromTop(picture, c, r)[3] = 255;
+    bool drawn[2][40][40];
+    for (int m = 0; m < 2; ++m) {
+        Image destination;
+        ASSERT_TRUE(destination.allocate(40, 40, 32));
+        compositePicture(picture, destination, stateOf(20, 20, m ? -20.0f : 20.0f, 20, 30, 0), 0, 0, 0, 40, 40);
+        for (int32_t r = 0; r < 40; ++r)
+            for (int32_t c = 0; c < 40; ++c) drawn[m][r][c] = pixelFromTop(destination, c, r)[3] == 255;
+    }
+    int32_t plain = 0, differing = 0;
+    for (int32_t r = 0; r < 40; ++r)
+        for (int32_t c = 0; c < 40; ++c) plain += drawn[0][r][c], differing += drawn[0][r][c] != drawn[1][r][c];
+    EXPECT_GT(plain, 300) << differing;
+    // About one pixel along part of the border (45 here); turning the mirrored picture
+    // the other way inside its rectangle leaves over 100.
+    EXPECT_LT(differing, 70) << plain;
+}
+
 TEST(RenderReviewCompositor, ReturnsWhetherThereIsAnythingToDrawInto) {
     Image picture, destination, empty, paletted;
     fillTexture(picture, 4, 4, 1);
