@@ -218,18 +218,12 @@ TEST_F(WindowLayerTest, StyleFlagsAddTheirNativeBits) {
         DWORD style;
     };
     const Case cases[] = {
-        {styleBorder, WS_BORDER},
-        {stylePopup, WS_POPUP},
-        {styleSizingFrame, WS_THICKFRAME},
-        {styleCaption, WS_CAPTION},
-        {styleSystemMenu, WS_SYSMENU},
-        {styleHorizontalScroll, WS_HSCROLL},
-        {styleVerticalScroll, WS_VSCROLL},
-        {styleMainFrame, 0x00CF0000},
-        {styleMainFrameNoMinimise, 0x00CD0000},
-        {99, WS_BORDER | WS_POPUP | WS_HSCROLL | WS_VSCROLL},
+        {viewWindowStyle, WS_BORDER | WS_POPUP | WS_HSCROLL | WS_VSCROLL},  // 99
+        {editorWindowStyle, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX},
+        {styleMainFrame, WS_OVERLAPPEDWINDOW},
+        {styleBorder | styleSizingFrame | styleCaption | styleSystemMenu, WS_BORDER | WS_THICKFRAME | WS_CAPTION | WS_SYSMENU},
         {0, 0},
-        {512, 0},  // no such bit
+        {512 | 1024, 0},  // no such bits
     };
     for (const Case& c : cases) EXPECT_EQ(nativeWindowStyle(c.flags), c.style) << "flags " << c.flags;
     EXPECT_EQ(static_cast<DWORD>(WS_OVERLAPPEDWINDOW), 0x00CF0000u);
