@@ -7,10 +7,10 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 #include "platform/services.h"
 #include "platform/win32/drawing.h"
+#include "gui_test_support.h"
 #include "window_test_support.h"
 
 namespace {
@@ -21,25 +21,11 @@ constexpr COLORREF white = RGB(255, 255, 255);
 class ImageButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kept = moduleHandle;
-        plugin = LoadLibraryExA((guitest::programFolder() + "Trundlewick.prm").c_str(), nullptr,
-                                LOAD_LIBRARY_AS_DATAFILE);
-        if (plugin == nullptr) GTEST_SKIP() << "the plug-in Trundlewick.prm is not beside the test program";
-        moduleHandle = plugin;
-        WNDCLASSA type = {};
-        type.lpfnWndProc = DefWindowProcA;
-        type.hInstance = GetModuleHandleA(nullptr);
-        type.lpszClassName = "ButtonSurface";
-        RegisterClassA(&type);
-        surface = CreateWindowExA(WS_EX_TOPMOST, "ButtonSurface", "", WS_POPUP | WS_VISIBLE, 40, 40, side, side,
-                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        ASSERT_NE(surface, nullptr);
-        guitest::pumpFor(50);
-        dc = GetDC(surface);
-        ASSERT_NE(dc, nullptr);
-        setDrawingContext(dc);
+        if (!plugin.available) GTEST_SKIP() << "the plug-in Trundlewick.prm is not beside the test program";
+        ASSERT_NE(window.handle, nullptr) << "no window: is DISPLAY set?";
+        setDrawingContext(window.dc);
         BITMAP shape = {};
-        HBITMAP bitmap = LoadBitmapA(plugin, MAKEINTRESOURCEA(pictureId));
+        HBITMAP bitmap = LoadBitmapA(static_cast<HINSTANCE>(moduleHandle), MAKEINTRESOURCEA(pictureId));
         ASSERT_NE(bitmap, nullptr);
         GetObjectA(bitmap, sizeof shape, &shape);
         DeleteObject(bitmap);
@@ -48,7 +34,6 @@ protected:
         ASSERT_GT(width, 2);
         ASSERT_LE(width + 60, side);
         ASSERT_LE(height + 60, side);
-        clear();
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -57,60 +42,24 @@ protected:
                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         }
         setDrawingContext(nullptr);
-        if (dc) ReleaseDC(surface, dc);
-        if (surface) DestroyWindow(surface);
-        if (plugin) FreeLibrary(plugin);
-        moduleHandle = kept;
     }
 
-    void clear() {
-        RECT all = {0, 0, side, side};
-        HBRUSH brush = CreateSolidBrush(white);
-        FillRect(dc, &all, brush);
-        DeleteObject(brush);
-        GdiFlush();
-    }
-    // The surface read back through a bitmap of our own, one colour reference a pixel.
-    std::vector<COLORREF> screen() {
-        GdiFlush();
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = side;
-        info.bmiHeader.biHeight = -side;  // top row first
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HDC memory = CreateCompatibleDC(dc);
-        HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ previous = SelectObject(memory, section);
-        BitBlt(memory, 0, 0, side, side, dc, 0, 0, SRCCOPY);
-        GdiFlush();
-        std::vector<COLORREF> pixels(static_cast<size_t>(side) * side, white);
-        const uint8_t* bytes = static_cast<const uint8_t*>(bits);
-        for (size_t i = 0; bytes != nullptr && i < pixels.size(); ++i)
-            pixels[i] = RGB(bytes[4 * i + 2], bytes[4 * i + 1], bytes[4 * i]);
-        SelectObject(memory, previous);
-        DeleteObject(section);
-        DeleteDC(memory);
-        return pixels;
-    }
     // How many pixels are not white inside left..right-1, top..bottom-1.
     int drawnIn(int left, int top, int right, int bottom) {
-        const std::vector<COLORREF> pixels = screen();
+        const gui::ScreenPixels pixels(window);
         int count = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) count += pixels[static_cast<size_t>(y) * side + x] != white;
+            for (int x = left; x < right; ++x) count += pixels.at(x, y) != white;
         return count;
     }
     // Whether the bitmap's area with its corner at (x, y) holds anything but white.
     bool drawnAt(int x, int y) { return drawnIn(x, y, x + width, y + height) > 0; }
     bool drawnAnywhere() { return drawnIn(0, 0, side, side) > 0; }
+    void clear() { window.clear(white); }
 
     static constexpr int side = 320;
-    void* kept = nullptr;
-    HMODULE plugin = nullptr;
-    HWND surface = nullptr;
-    HDC dc = nullptr;
+    gui::PluginResources plugin;  // bitmap 133 comes from the plug-in
+    gui::TestWindow window{40, 40, side, side};
     int width = 0, height = 0;
 };
 
