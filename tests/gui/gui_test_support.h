@@ -241,7 +241,8 @@ inline HWND findDialog(DWORD thread) {
 // most timeoutMs for it to appear, notes what it showed, then runs the answer. When no
 // dialog came in time it closes whatever the thread shows (Esc to every window), so a
 // dialog that was missed cannot hang the test; seen() then says false and what was
-// on screen is in screen.
+// on screen is in screen. A dialog that the answer left open is cancelled as well,
+// and stayedOpen describes it.
 class DialogWatcher {
 public:
     explicit DialogWatcher(std::function<void(HWND)> answer, int timeoutMs = 5000)
@@ -258,6 +259,7 @@ public:
     std::string caption;               // the dialog's caption
     std::vector<std::string> texts;    // its children's texts
     std::string screen;                // what the thread showed, for failure messages
+    std::string stayedOpen;            // the dialog, when the answer did not close it
 
 private:
     void watch(const std::function<void(HWND)>& answer, int timeoutMs) {
@@ -273,6 +275,15 @@ private:
                 screen = describeThreadWindows(thread);
                 found = true;
                 answer(dialog);
+                // An answer that did not close the dialog must not hang the test.
+                const auto closing = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+                while (IsWindow(dialog) && IsWindowVisible(dialog) && std::chrono::steady_clock::now() < closing)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (IsWindow(dialog) && IsWindowVisible(dialog)) {
+                    stayedOpen = describeWindow(dialog);
+                    // Only one request: closing a file dialog twice breaks it.
+                    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                }
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
