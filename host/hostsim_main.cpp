@@ -10,6 +10,9 @@
 #include "host/frame_files.h"
 #include "host/plugin_loader.h"
 #include "host/simulated_host.h"
+#include "platform/win32/message_loop.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_procedures.h"
 
 namespace {
 
@@ -31,6 +34,8 @@ const char usage[] =
     "  --out DIR               write each destination as DIR/frame_NNNNN.bmp\n"
     "  --expect-unchanged      fail unless every destination equals its source\n"
     "  --quiet                 print only errors\n"
+    "  --window                open a bare window of the window layer, print the events\n"
+    "                          that reach it and end when it is closed (no plug-in call)\n"
     "  --help                  this text\n";
 
 struct Options {
@@ -38,7 +43,7 @@ struct Options {
     int32_t width = 720, height = 480, destWidth = 0, destHeight = 0;
     int32_t scale = 2997, sampleSize = 100, first = 0, last = 0, total = 300, version = 6;
     int16_t sizeFlags = 0;
-    bool expectUnchanged = false, quiet = false;
+    bool expectUnchanged = false, quiet = false, window = false;
 };
 
 bool parseSize(const char* text, int32_t& w, int32_t& h) { return std::sscanf(text, "%dx%d", &w, &h) == 2; }
@@ -64,6 +69,8 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
             o.expectUnchanged = true;
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--window") {
+            o.window = true;
         } else if (a == "--plugin" && value(v)) {
             o.plugin = v;
         } else if (a == "--selector" && value(v)) {
@@ -116,12 +123,38 @@ void fillFromPicture(int32_t, HostFrameBuffer& buffer, void*) {
     buffer = loadedSource;
 }
 
+// --window: a bare window whose handler prints each event and ends the run on close.
+int32_t printEvent(Window& window, int32_t code, uint32_t wParam, int32_t lParam) {
+    if (code == WM_CLOSE) postEvent(window.handle, WM_QUIT, 0, 0);
+    if (code >= WM_KEYFIRST && code <= WM_MOUSELAST && code != WM_MOUSEMOVE)
+        std::printf("event %d wParam %u x %u y %u\n", code, wParam, lParam & 0xFFFF, (lParam >> 16) & 0xFFFF);
+    std::fflush(stdout);
+    return 1;
+}
+const WindowOperations printingOperations = {printEvent, baseWindowOperations.paint};
+
+int openTestWindow() {
+    windowLayer.module = GetModuleHandleA(nullptr);
+    Window window;
+    window.operations = &printingOperations;
+    currentWindows.editorWindow = &window;
+    if (!window.createNativeWindow(nullptr, editorWindowStyle, editorWindowProcedure)) return fail("no window");
+    window.moveWindowTo(0, 0, 640, 480, true);
+    window.setTitle("Trundlewick window test");
+    window.showWindow(windowShown);
+    const int32_t code = runModalLoop(true);
+    currentWindows.editorWindow = nullptr;
+    std::printf("window closed: exit code %d\n", code);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
     std::string error;
     if (!parseArguments(argc, argv, o, error)) return fail(error);
+    if (o.window) return openTestWindow();
     if (o.plugin.empty()) o.plugin = besideExecutable("Trundlewick.prm");
 
     LoadedPlugin plugin;
