@@ -22,6 +22,8 @@ bool writeRaw(HostFrameBuffer& frame, std::FILE* out, int32_t number, std::strin
     for (int32_t y = frame.height() - 1; y >= 0; --y)
         if (std::fwrite(frame.row(y), 1, bytes, out) != bytes)
             return error = "stdout: frame " + std::to_string(number) + " could not be written", false;
+    // Whole frames leave at once: a worker's reader waits for each before it sends more.
+    if (std::fflush(out) != 0) return error = "stdout: frame " + std::to_string(number) + " could not be written", false;
     return true;
 }
 

@@ -76,7 +76,7 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress) {
             std::FILE* output = nullptr;
             if (rawIn) close(in[1]), input = fdopen(in[0], "rb");
             if (rawOut) close(out[0]), output = fdopen(out[1], "wb");
-            int status = renderShare(job, k, jobs, input, output, done[1], nullptr);
+            int status = renderShare(job, k, jobs, input, output, rawIn || rawOut ? -1 : done[1], nullptr);
             if (output) std::fclose(output);
             std::fflush(stderr);
             _exit(status);

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Renders one scene (1920x1080, 300 frames, 10 pictures with alpha moving, scaling
+# and rotating over a moving background) with trundlewick render --jobs 1 --raw-out
+# and, when ffmpeg is installed, with an equivalent ffmpeg filter graph on one
+# thread, both to /dev/null; prints both frame rates and their ratio, the tool's
+# own overhead, then --jobs scaling from 1 to the core count.
+# Usage: bench/tool_bench.sh [path/to/trundlewick]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+tool=${1:-$root/build/native/bin/trundlewick}
+[ -x "$tool" ] || { echo "tool_bench: build the tool first ($tool)"; exit 1; }
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work
+frames=300 size=1920x1080
+
+# Ten pictures of the demo, each moving, scaling and rotating over the whole show.
+pics=(sun star ring tiles sun star ring tiles sun star)
+{
+  echo '{"length": 300, "pictures": ['
+  for i in "${!pics[@]}"; do
+    [ "$i" -gt 0 ] && echo ','
+    x0=$((40 + i * 55)); x1=$((600 - i * 50)); y0=$((60 + i * 35)); y1=$((420 - i * 30))
+    echo "{\"file\": \"${pics[$i]}.tga\", \"keys\": [
+      {\"frame\": 0, \"x\": $x0, \"y\": $y0, \"width\": 90, \"height\": 90, \"rotation\": 0},
+      {\"frame\": 299, \"x\": $x1, \"y\": $y1, \"width\": 180, \"height\": 150, \"rotation\": $((180 + i * 20))}]}"
+  done
+  echo ']}'
+} >"$work/scene.json"
+"$tool" build "$work/scene.json" -o "$work/scene.twk"
+
+rate() {  # rate SECONDS -> frames per second
+  awk -v s="$1" -v f="$frames" 'BEGIN { printf "%.1f", f / s }'
+}
+timed() {  # timed COMMAND... -> seconds
+  local start end
+  start=$(date +%s.%N); "$@"; end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
+render() {
+  "$tool" render "$work/scene.twk" --size $size --frames 0:$((frames - 1)) --pictures "$root/demo/pictures" \
+    --quiet "$@" >/dev/null
+}
+
+tool_s=$(timed render --pattern moving --raw-out --jobs 1)
+echo "trundlewick --jobs 1 --raw-out: $(rate "$tool_s") frames/s"
+# The overhead: the same frames with a still background the tool fills once.
+still_s=$(timed render --raw-out --jobs 1)
+echo "  with a still background: $(rate "$still_s") frames/s (moving background and raw output cost $(awk -v a="$tool_s" -v b="$still_s" 'BEGIN { printf "%.1f", (a - b) / a * 100 }')% of the time)"
+
+if command -v ffmpeg >/dev/null; then
+  # The same motion: each picture scaled, rotated and overlaid with time expressions.
+  inputs=() graph="[0:v]null[bg0]"
+  for i in "${!pics[@]}"; do
+    inputs+=(-loop 1 -i "$root/demo/pictures/${pics[$i]}.tga")
+    x0=$((40 + i * 55)); x1=$((600 - i * 50)); y0=$((60 + i * 35)); y1=$((420 - i * 30))
+    k=3 t="(n/299)"
+    graph+=";[$((i + 1)):v]scale=w='(90+90*$t)*$k':h='(90+60*$t)*$k':eval=frame,rotate=a='($((180 + i * 20))*$t)*PI/180':c=none:ow=hypot(iw\,ih):oh=ow[p$i]"
+    graph+=";[bg$i][p$i]overlay=x='($x0+($x1-$x0)*$t)*$k-w/2':y='($y0+($y1-$y0)*$t)*2.25-h/2':eval=frame[bg$((i + 1))]"
+  done
+  ff_s=$(timed ffmpeg -v error -threads 1 -filter_threads 1 -f lavfi -i "testsrc2=s=$size:r=30000/1001:d=10.01" \
+    "${inputs[@]}" -filter_complex "$graph" -map "[bg${#pics[@]}]" -frames:v $frames -f rawvideo -pix_fmt bgra -y /dev/null)
+  echo "ffmpeg filter graph, one thread: $(rate "$ff_s") frames/s"
+  echo "ratio trundlewick / ffmpeg: $(awk -v a="$ff_s" -v b="$tool_s" 'BEGIN { printf "%.2f", a / b }')"
+else
+  echo "ffmpeg is not installed: the filter-graph comparison is skipped (apt-get install ffmpeg)"
+fi
+
+cores=$(nproc)
+one=$tool_s
+for jobs in 1 2 4 8 16 32 64; do
+  [ "$jobs" -gt "$cores" ] && break
+  s=$(timed render --pattern moving --raw-out --jobs "$jobs")
+  echo "--jobs $jobs: $(rate "$s") frames/s, $(awk -v a="$one" -v b="$s" -v n="$jobs" 'BEGIN { printf "%.2f x one job (target %.1f)", a / b, 0.8 * n }')"
+done
+if [ "$cores" -ne 1 ] && [ $((cores & (cores - 1))) -ne 0 ]; then
+  s=$(timed render --pattern moving --raw-out --jobs "$cores")
+  echo "--jobs $cores: $(rate "$s") frames/s, $(awk -v a="$one" -v b="$s" -v n="$cores" 'BEGIN { printf "%.2f x one job (target %.1f)", a / b, 0.8 * n }')"
+fi
