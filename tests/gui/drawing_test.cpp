@@ -30,7 +30,7 @@ protected:
         setDrawingContext(window.dc);
     }
     void TearDown() override {
-        if (HasFailure()) gui::saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        if (HasFailure()) guitest::takeScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
         setDrawingContext(nullptr);
         deleteStandardFonts();
     }

@@ -1,6 +1,6 @@
-// What the window tests share: a plain window to draw on, reading the screen back,
-// the plug-in's resources, a watcher thread that answers the system's dialogs, and
-// screenshots for a person to look at.
+// What the drawing, menu and dialog tests share beyond the window-layer helpers: a
+// plain window to draw on, reading the screen back, the plug-in's resources, and a
+// watcher thread that answers the system's dialogs.
 #pragma once
 #include <windows.h>
 
@@ -13,18 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/image.h"
 #include "platform/services.h"
+#include "window_test_support.h"
 
 namespace gui {
-
-// The folder of the running program, ending in a backslash.
-inline std::string programFolder() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    return folder.substr(0, folder.find_last_of("\\/") + 1);
-}
 
 // Lends the plug-in's resources (dialog 101, cursors, bitmaps) to a test program,
 // which carries none of its own. Available says whether the plug-in was found.
@@ -32,7 +24,7 @@ class PluginResources {
 public:
     PluginResources() : kept(moduleHandle) {
         static HMODULE plugin =
-            LoadLibraryExA((programFolder() + "Trundlewick.prm").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+            LoadLibraryExA((guitest::programFolder() + "Trundlewick.prm").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         if (plugin) moduleHandle = plugin;
         available = plugin != nullptr;
     }
@@ -80,13 +72,7 @@ public:
         GdiFlush();
     }
     // Delivers what is queued for this thread's windows.
-    static void pump() {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
+    static void pump() { guitest::pumpFor(0); }
 
     HWND handle = nullptr;
     HDC dc = nullptr;
@@ -144,31 +130,6 @@ public:
     int width, height;
     std::vector<COLORREF> pixels;
 };
-
-// Saves the whole screen as a BMP under the build tree's screenshots folder beside
-// bin (build/win32/screenshots/ for the win32 preset) for a person to look at.
-// Harmless when the screen cannot be read or the folder not made.
-inline void saveScreenshot(const char* name) {
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    if (width <= 0 || height <= 0 || width > maxPictureSide || height > maxPictureSide) return;
-    Image shot;
-    if (!shot.allocate(width, height, 24)) return;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    SelectObject(memory, previous);
-    GetDIBits(memory, bitmap, 0, height, shot.pixels, reinterpret_cast<BITMAPINFO*>(shot.header), DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    const std::string folder = programFolder() + "..\\screenshots\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    FileRef file = {};
-    std::snprintf(file.name, sizeof file.name, "%s%s.bmp", folder.c_str(), name);
-    shot.savePicture(file, 0);
-}
 
 // Window enumeration callbacks: the system calls them with its own convention.
 inline BOOL CALLBACK describeChild(HWND child, LPARAM into) {

@@ -87,7 +87,7 @@ protected:
         gui::TestWindow::pump();
     }
     void TearDown() override {
-        if (HasFailure()) gui::saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        if (HasFailure()) guitest::takeScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     HMENU nativeBar() const { return static_cast<HMENU>(bar.bar); }
     std::string textOf(UINT commandId) const {

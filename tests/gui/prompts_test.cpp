@@ -13,6 +13,8 @@
 #include "platform/settings_file.h"
 #include "platform/win32/file_dialogs.h"
 #include "platform/win32/prompts.h"
+#include "platform/win32/text_entry_field.h"
+#include "platform/win32/window.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ void typeInto(HWND edit, const char* text) {
 class Dialogs : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (HasFailure()) gui::saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        if (HasFailure()) guitest::takeScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 };
 
@@ -243,6 +245,137 @@ TEST_F(Prompt, DialogIsLaidOutInDialogUnits) {
     watcher.finish();
     ASSERT_TRUE(watcher.seen()) << watcher.screen;
     EXPECT_EQ(problems, "") << watcher.screen;
+}
+
+// Real input: the user clicks into the field, goes to its end, types and presses Esc.
+TEST_F(Prompt, TypedWithRealKeysAndClosedWithEsc) {
+    if (!guitest::haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    PromptScreen shown;
+    std::string typed;
+    gui::DialogWatcher watcher([&shown, &typed](HWND dialog) {
+        readPrompt(dialog, shown);
+        HWND field = GetDlgItem(dialog, 1003);
+        RECT r;
+        GetWindowRect(field, &r);
+        SetForegroundWindow(dialog);
+        guitest::xdotool("mousemove " + std::to_string((r.left + r.right) / 2) + " " +
+                         std::to_string((r.top + r.bottom) / 2) + " click 1");
+        Sleep(500);
+        guitest::xdotool("key End");
+        Sleep(500);
+        guitest::xdotool("type --delay 30 Dawn");
+        char text[80] = "";
+        for (int i = 0; i < 60 && std::string(text) != "Picture 1Dawn"; ++i) {
+            Sleep(50);
+            GetWindowTextA(field, text, sizeof text);
+        }
+        typed = text;
+        guitest::xdotool("key Escape");
+    });
+    char text[80] = "Picture 1";
+    EXPECT_TRUE(promptText(text, "Picture Name", "", ""));
+    watcher.finish();
+    ASSERT_TRUE(watcher.seen()) << watcher.screen;
+    EXPECT_EQ(watcher.stayedOpen, "") << "Esc did not close the prompt";
+    EXPECT_EQ(typed, "Picture 1Dawn") << watcher.screen;
+    EXPECT_STREQ(text, "Picture 1Dawn");
+}
+
+class TextEntry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(owner.createNativeWindow(nullptr, styleMainFrame, DefWindowProcA));
+        owner.moveWindowTo(50, 50, 450, 350, false);
+        owner.showWindow(windowShown);
+        guitest::pumpFor(50);
+        font = CreateFontA(-12, 0, 0, 0, 500, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    }
+    void TearDown() override {
+        field.destroy();
+        DeleteObject(font);
+    }
+    HWND control() const { return static_cast<HWND>(field.handle); }
+    Window owner;
+    TextEntryField field;
+    HFONT font = nullptr;
+};
+
+TEST_F(TextEntry, PlacedShownFocusedAndListedWithItsFont) {
+    ASSERT_TRUE(field.create(owner, 20, 30, 120, 20, 123456, font));
+    ASSERT_NE(control(), nullptr);
+    EXPECT_EQ(GetParent(control()), owner.handle);
+    EXPECT_EQ(GetDlgCtrlID(control()), 123456);
+    EXPECT_TRUE(isOwnWindow(control())) << "its messages are delivered while the editor runs";
+    EXPECT_TRUE(IsWindowVisible(control()));
+    EXPECT_EQ(GetFocus(), control());
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(control(), WM_GETFONT, 0, 0)), font);
+    char kind[16];
+    GetClassNameA(control(), kind, sizeof kind);
+    EXPECT_EQ(_stricmp(kind, "Edit"), 0);
+    RECT placed;
+    GetWindowRect(control(), &placed);
+    MapWindowPoints(nullptr, owner.handle, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_EQ(placed.left, 20);
+    EXPECT_EQ(placed.top, 30);
+    EXPECT_EQ(placed.right - placed.left, 120);
+    EXPECT_EQ(placed.bottom - placed.top, 20);
+    char text[16] = "x";
+    EXPECT_EQ(field.getText(text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+
+    // A second create replaces the first field.
+    HWND first = control();
+    ASSERT_TRUE(field.create(owner, 20, 60, 120, 20, 7, nullptr));
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_FALSE(isOwnWindow(first));
+}
+
+TEST_F(TextEntry, TextSelectionAndTyping) {
+    ASSERT_TRUE(field.create(owner, 20, 30, 120, 20, 1, nullptr));
+    field.setText("12345", true);
+    DWORD start = 0, end = 0;
+    SendMessageA(control(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 5u) << "all of it selected";
+    field.select(1, 3);
+    SendMessageA(control(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 3u);
+    // Typing replaces the selection.
+    PostMessageA(control(), WM_CHAR, 'x', 1);
+    guitest::pumpFor(50);
+    char text[16];
+    EXPECT_EQ(field.getText(text, sizeof text), 4);
+    EXPECT_STREQ(text, "1x45");
+    // At most capacity - 1 characters.
+    char small[3];
+    EXPECT_EQ(field.getText(small, sizeof small), 2);
+    EXPECT_STREQ(small, "1x");
+    field.setText("kept", false);
+    EXPECT_EQ(field.getText(text, sizeof text), 4);
+}
+
+TEST_F(TextEntry, DestroyForgetsTheControlAndLaterCallsDoNothing) {
+    ASSERT_TRUE(field.create(owner, 20, 30, 120, 20, 1, nullptr));
+    HWND made = control();
+    field.destroy();
+    EXPECT_EQ(field.handle, nullptr);
+    EXPECT_FALSE(IsWindow(made));
+    EXPECT_FALSE(isOwnWindow(made));
+    field.setText("nothing", true);
+    field.select(0, -1);
+    field.focus();
+    field.show();
+    field.destroy();
+    char text[8] = "same";
+    EXPECT_EQ(field.getText(text, sizeof text), 8) << "without a control: the capacity";
+    EXPECT_STREQ(text, "same");
+}
+
+TEST_F(TextEntry, CreateFailsWithoutAnOwnerWindow) {
+    Window none;
+    EXPECT_FALSE(field.create(none, 0, 0, 10, 10, 1, nullptr));
+    EXPECT_EQ(field.handle, nullptr);
 }
 
 TEST(SystemFilter, BarsBecomeZerosAndTheListEndsWithTwo) {
