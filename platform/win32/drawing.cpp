@@ -96,6 +96,10 @@ DrawingContext setDrawingContext(DrawingContext context) {
     return context;
 }
 
+void deleteDrawingObject(void* object) {
+    if (object) DeleteObject(static_cast<HGDIOBJ>(object));
+}
+
 void setDrawingOrigin(int32_t x, int32_t y) {
     if (HDC dc = currentContext()) SetWindowOrgEx(dc, x, y, nullptr);
 }

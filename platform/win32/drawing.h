@@ -36,6 +36,8 @@ extern DrawingState drawingState;
 
 // Makes a native drawing context the target of every primitive and returns it.
 DrawingContext setDrawingContext(DrawingContext context);
+// Deletes a pen, brush, font or bitmap that a caller made; none does nothing.
+void deleteDrawingObject(void* object);
 // Moves the logical origin so that logical (x, y) lies at the client area's top-left;
 // the views pass their scroll positions before drawing.
 void setDrawingOrigin(int32_t x, int32_t y);
