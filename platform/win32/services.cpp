@@ -73,6 +73,17 @@ uint32_t tickCount() { return GetTickCount(); }
 
 void* loadLibrary(const char* name) {
     if (name == nullptr || name[0] == 0) return nullptr;
+    // A library we ship sits beside the plug-in in the host's plug-ins folder, which
+    // the system's search does not look in: try there first.
+    if (std::strpbrk(name, "\\/:") == nullptr) {
+        char path[MAX_PATH];
+        DWORD length = GetModuleFileNameA(static_cast<HMODULE>(moduleHandle), path, MAX_PATH);
+        char* cut = length > 0 && length < MAX_PATH ? std::strrchr(path, '\\') : nullptr;
+        if (cut != nullptr && size_t(cut + 1 - path) + std::strlen(name) < MAX_PATH) {
+            std::strcpy(cut + 1, name);
+            if (HMODULE beside = LoadLibraryA(path)) return reinterpret_cast<void*>(beside);
+        }
+    }
     return reinterpret_cast<void*>(LoadLibraryA(name));
 }
 

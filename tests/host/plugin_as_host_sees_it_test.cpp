@@ -11,6 +11,7 @@
 
 #include "host/plugin_loader.h"
 #include "host/simulated_host.h"
+#include "tests/host/stored_show_fixture.h"
 
 namespace {
 
@@ -71,27 +72,6 @@ TEST_F(PluginAsHostSeesIt, FirstSetupCreatesA64000ByteBlockAndReturnsOne) {
 }  // namespace
 
 namespace {
-
-// A stored show made by hand, as a show file holds it: one picture record with one key.
-std::vector<uint8_t> showWithOnePicture(const std::string& picturePath, uint16_t stamp, float x, float y) {
-    std::vector<uint8_t> block(334 + 298 + 56 + 4, 0);
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(block.data() + at, &v, 4); };
-    auto putFloat = [&](size_t at, float v) { std::memcpy(block.data() + at, &v, 4); };
-    block[0] = 0x34, block[1] = 0x12;
-    std::memcpy(block.data() + 2, &stamp, 2);
-    put32(4, uint32_t(block.size()));
-    block[270] = 0;  // no video-range limiting
-    block[271] = 0;  // no softened edges
-    std::memcpy(block.data() + 334 + 6, picturePath.c_str(), picturePath.size() + 1);
-    put32(334 + 266, 255);  // tint
-    put32(334 + 294, 1);    // one key
-    size_t key = 334 + 298;
-    putFloat(key + 0, x);
-    putFloat(key + 8, y);
-    putFloat(key + 12, 40.0f);
-    putFloat(key + 16, 40.0f);
-    return block;
-}
 
 std::string writeSolidBmp(const std::string& path, uint8_t blue, uint8_t green, uint8_t red) {
     const int32_t w = 40, h = 40;
