@@ -132,6 +132,8 @@ int32_t runModalLoopBounded(bool ownWindowsOnly, int timeoutMs = 5000) {
 class WindowLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_TRUE(display != nullptr && display[0] != 0) << "no X display: these tests open real windows";
         windowLayer.module = GetModuleHandleA(nullptr);
         windowLayer.iconId = 101;
         clearOwnWindows();
