@@ -16,17 +16,18 @@ same_pixels() { cmp -s <(pixels "$1") <(pixels "$2"); }
 
 # A show of two pictures, one moving and rotating over the source, one tint brush.
 make_show() {
+  local folder=${1//\\/\\\\}  # a Windows folder's backslashes, escaped for JSON
   convert -size 24x16 gradient:yellow-green -alpha set -channel A -evaluate set 70% +channel "$work/a.tga"
   convert -size 20x20 xc:white "$work/b.bmp"
   cat >"$work/show.json" <<JSON
 {"stamp": 4660, "length": 6, "videoColors": true, "softEdges": true,
  "background": "", "soundTrack": "Z:\\\\sounds\\\\theme.wav",
  "pictures": [
-  {"file": "$1a.tga", "keys": [
+  {"file": "${folder}a.tga", "keys": [
     {"frame": 0, "x": 100, "y": 120, "width": 200, "height": 140, "rotation": 0, "amount": 10},
     {"frame": 5, "x": 500, "y": 300, "width": 120, "height": 300, "rotation": 200, "amount": 40,
      "ease": {"type": "In", "speed": 30, "curves": false}}]},
-  {"file": "$1b.bmp", "effect": "tint", "tint": "#3366ff", "locked": true, "keys": [
+  {"file": "${folder}b.bmp", "effect": "tint", "tint": "#3366ff", "locked": true, "keys": [
     {"frame": 0, "x": 320, "y": 240, "width": 300, "height": 200, "amount": 75,
      "reserved": {"word1": 7, "marked": 1}}]}]}
 JSON
