@@ -236,8 +236,9 @@ TEST_F(ShowSerialiser, MissingPictureKeepsItsSlot) {
             EXPECT_EQ(showEngine->pictureImages[1].rowPointer(4)[4 * 4 + 3], 0) << "an empty picture draws nothing";
         } else {
             Image sign(16, 16, 8);
-            if (loadBitmapImage(sign, 133))  // a test program without the plug-in's resources has no sign
+            if (loadBitmapImage(sign, 133)) {  // a test program without the plug-in's resources has no sign
                 EXPECT_EQ(showEngine->pictureImages[1].width(), sign.width()) << "the no-picture sign";
+            }
         }
         delete showEngine;
         showEngine = writer;
