@@ -200,6 +200,8 @@ TEST_F(Drawing, BevelsAndMarks) {
     drawRadioMark(red, {90, 10, 111, 31}, false);
     drawCheckMark(blue, {10, 60, 31, 81}, true);
     drawCheckMark(blue, {40, 60, 61, 81}, false);
+    drawGauge(RGB(192, 192, 192), RGB(96, 96, 96), {10, 110, 110, 130}, 37, 100, false);
+    guitest::takeScreenshot("drawing_marks");
     const gui::ScreenPixels screen(window);
     const std::string sketch = screen.sketch(5, 5, 115, 85, white);
     // Bevel: light left and top, dark right and bottom, down to the left corner.

@@ -238,6 +238,7 @@ TEST_F(Prompt, DialogIsLaidOutInDialogUnits) {
         const int dx = (frame.left + frame.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2;
         const int dy = (frame.top + frame.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2;
         if (dx < -2 || dx > 2 || dy < -2 || dy > 2) problems += "not centred\n";
+        guitest::takeScreenshot("prompt_dialog");
         press(dialog, IDOK);
     });
     char text[80] = "";
@@ -487,6 +488,7 @@ TEST_F(FileDialogs, OpenReturnsTheChosenFilesPathFromTheStartingFolder) {
         char text[256] = {};
         GetWindowTextA(nameField(dialog), text, sizeof text);
         initialName = text;
+        guitest::takeScreenshot("open_file_dialog");
         chooseName(dialog, "pick.bmp");  // found in the starting folder
     });
     const bool chosen = openFileDialog(nullptr, file, "Pictures (*.bmp)|*.bmp|All Files (*.*)|*.*|", &folder);
