@@ -73,8 +73,8 @@ TEST(Services, CursorKindsFollowTheTable) {
     } const cases[] = {
         {cursorArrow, IDC_ARROW}, {cursorCross, IDC_CROSS}, {cursorSizeNWSE, IDC_SIZENWSE},
         {cursorSizeWE, IDC_SIZEWE}, {cursorWait, IDC_WAIT}, {10, IDC_UPARROW},
-        // The program's own cursors are not in the test program: the arrow instead.
-        {cursorRotate, IDC_ARROW}, {cursorHand, IDC_ARROW}, {cursorHandResource, IDC_ARROW},
+        // The program's own cursors are not in the test program: no cursor then.
+        {cursorRotate, nullptr}, {cursorHand, nullptr}, {cursorHandResource, nullptr},
         {0, nullptr}, {14, nullptr}, {-1, nullptr},
     };
     for (const Case& c : cases) {

@@ -61,9 +61,9 @@ void setCursorKind(int32_t kind) {
     } else if (int32_t resource = cursorResource(kind)) {
         if (moduleHandle != nullptr)
             cursor = LoadCursorA(static_cast<HINSTANCE>(moduleHandle), MAKEINTRESOURCEA(resource));
-        if (cursor == nullptr) cursor = LoadCursorA(nullptr, IDC_ARROW);
     }
-    // Any other kind leaves no cursor: no pointer until the pointer moves.
+    // Any other kind, and a cursor that cannot be loaded, leave no cursor: no
+    // pointer until the pointer moves or the next kind is set.
     replacedCursor = SetCursor(cursor);
 }
 
