@@ -142,6 +142,12 @@ int openTestWindow() {
     window.moveWindowTo(0, 0, 640, 480, true);
     window.setTitle("Trundlewick window test");
     window.showWindow(windowShown);
+    // Where the window's own area lies on the screen, so that a person or a script
+    // can aim at it whatever frame the window manager (or none) draws around it.
+    POINT origin{0, 0};
+    ClientToScreen(static_cast<HWND>(window.handle), &origin);
+    std::printf("client area at screen %ld %ld\n", long(origin.x), long(origin.y));
+    std::fflush(stdout);
     const int32_t code = runModalLoop(true);
     currentWindows.editorWindow = nullptr;
     std::printf("window closed: exit code %d\n", code);

@@ -15,7 +15,9 @@ fail() {
   kill "$runner" 2>/dev/null; exit 1
 }
 window=$(timeout 30 xdotool search --sync --name "Trundlewick window test" | head -n1) || fail "no window appeared"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+for _ in $(seq 50); do grep -q "^client area at screen" "$out" && break; sleep 0.1; done
+read -r X Y < <(sed -n 's/^client area at screen \([0-9-]*\) \([0-9-]*\).*/\1 \2/p' "$out")
+[ -n "${X:-}" ] || fail "the program did not say where its window is"
 xdotool mousemove --sync $((X + 100)) $((Y + 80)) click 1
 for _ in $(seq 50); do grep -q "^event 514" "$out" && break; sleep 0.1; done
 grep -q "^event 513 wParam 1 x 100 y 80" "$out" || fail "the click did not arrive at 100, 80"
