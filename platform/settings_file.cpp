@@ -73,9 +73,16 @@ void saveSettings() {
     closeFile(file);
 }
 
+// A key is a name on one line before its "=": one holding a line break or "="
+// would split or join lines of the file, and is never read or written.
+static bool usableKey(const char* key) {
+    return key != nullptr && key[0] != 0 && std::strpbrk(key, "\r\n=") == nullptr;
+}
+
 // Where the value of the key starts (just after its "="), or null. The key must
 // begin a line, so a key that ends another key's name is not found inside it.
 static char* findValue(const char* key) {
+    if (!usableKey(key)) return nullptr;
     const size_t keyLength = std::strlen(key);
     for (char* at = std::strstr(settings.text, key); at != nullptr;
          at = std::strstr(at + 1, key)) {
@@ -102,7 +109,7 @@ bool readSetting(const char* key, const char* defaultText, char* out, int32_t ca
 }
 
 void writeSetting(const char* key, const char* value) {
-    if (key == nullptr || key[0] == 0) return;
+    if (!usableKey(key)) return;
     // The value loses its line breaks; one that still exceeds the text cannot fit.
     char clean[settingsCapacity];
     size_t valueLength = 0;

@@ -196,6 +196,20 @@ TEST_F(SettingsFile, KeysMatchWholeLinesOnly) {
     EXPECT_EQ(readSettingNumber("", 5), 5);
 }
 
+// A key holding a line break or "=" would split or join the file's lines: such a key
+// is never written, and never found.
+TEST_F(SettingsFile, KeysThatWouldBreakTheLinesAreRefused) {
+    const char* const text = "[Trundlewick]\r\nScale=150\r\nA\r\nB=1\r\n";
+    for (const char* key : {"A\r\nB", "Sca\nle", "Scale\r", "Sc=ale", "Scale=150\r\nX", "\n"}) {
+        loadFrom(text);
+        writeSetting(key, "7");
+        EXPECT_STREQ(settings.text, text) << "key " << testing::PrintToString(std::string(key));
+        char value[32];
+        EXPECT_FALSE(readSetting(key, "none", value, sizeof value));
+        EXPECT_STREQ(value, "none");
+    }
+}
+
 TEST_F(SettingsFile, ReadCutsToTheCallersBuffer) {
     loadFrom("[Trundlewick]\r\nInitialFolder=C:\\shows\\\r\n");
     char out[6];
