@@ -1,6 +1,7 @@
 #include "tools/frame_source.h"
 
 #include <cstring>
+#include <vector>
 
 #include "tools/tool_common.h"
 
@@ -34,18 +35,31 @@ std::string clipFileName(const std::string& pattern, int32_t frame) {
 }
 
 void fillMovingPattern(int32_t frame, HostFrameBuffer& buffer) {
+    // Blue and red follow a band that moves down and across, green one that moves
+    // sideways: each pixel is one look-up in each of two small tables, made once per
+    // frame, so the source costs little beside the rendering it feeds.
+    static uint32_t blueRed[512];
+    static bool ready = false;
+    if (!ready) {
+        for (int32_t d = 0; d < 512; ++d) {
+            const int32_t tri = d < 256 ? d : 511 - d;  // 0..255 and back
+            blueRed[d] = uint32_t(64 + tri / 2) | uint32_t(192 - tri / 2) << 16 | 0xFF000000u;
+        }
+        ready = true;
+    }
+    static std::vector<uint32_t> green;
     const int32_t w = buffer.width(), h = buffer.height();
+    if (green.size() < size_t(w)) green.resize(size_t(w));
+    for (int32_t x = 0; x < w; ++x) {
+        const int32_t g = (x - frame * 2) & 255;
+        green[size_t(x)] = uint32_t(g < 128 ? g : 255 - g) << 8;
+    }
     for (int32_t y = 0; y < h; ++y) {
         uint8_t* p = buffer.row(y);
         const int32_t band = y + frame * 3;
         for (int32_t x = 0; x < w; ++x, p += 4) {
-            const int32_t d = (x + band) & 511;
-            const int32_t tri = d < 256 ? d : 511 - d;   // 0..255 and back
-            p[0] = uint8_t(64 + tri / 2);                  // blue
-            const int32_t g = (x - frame * 2) & 255;
-            p[1] = uint8_t(g < 128 ? g : 255 - g);          // green
-            p[2] = uint8_t(192 - tri / 2);                 // red
-            p[3] = 255;
+            const uint32_t pixel = blueRed[(x + band) & 511] | green[size_t(x)];
+            std::memcpy(p, &pixel, 4);
         }
     }
 }

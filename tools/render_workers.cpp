@@ -16,6 +16,7 @@ int renderInWorkers(RenderJob& job, int32_t, Progress& progress) {
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,6 +67,9 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress) {
     for (int32_t k = 0; k < jobs; ++k) {
         int in[2] = {-1, -1}, out[2] = {-1, -1};
         if ((rawIn && pipe(in) != 0) || (rawOut && pipe(out) != 0)) break;
+        // Whole frames are megabytes: larger pipes let them cross in fewer steps.
+        for (int end : {in[1], out[1]})
+            if (end >= 0) fcntl(end, F_SETPIPE_SZ, 1 << 20);
         pid_t pid = fork();
         if (pid < 0) break;
         if (pid == 0) {
