@@ -132,8 +132,12 @@ void writeSetting(const char* key, const char* value) {
         return;
     }
     const size_t keyLength = std::strlen(key);
-    if (textLength + keyLength + 1 + valueLength > static_cast<size_t>(maxTextLength - 2)) return;
-    std::snprintf(settings.text + textLength, sizeof(settings.text) - textLength, "%s=%s\r\n",
+    // A new key starts a line of its own: a last line without its line break (cut at
+    // the size limit, or edited by hand) gets one first, or the key would join it.
+    const char* lineBreak = textLength > 0 && settings.text[textLength - 1] != '\n' ? "\r\n" : "";
+    const size_t breakLength = std::strlen(lineBreak);
+    if (textLength + breakLength + keyLength + 1 + valueLength > static_cast<size_t>(maxTextLength - 2)) return;
+    std::snprintf(settings.text + textLength, sizeof(settings.text) - textLength, "%s%s=%s\r\n", lineBreak,
                   key, clean);
 }
 

@@ -210,6 +210,13 @@ TEST_F(SettingsFile, KeysThatWouldBreakTheLinesAreRefused) {
     }
 }
 
+TEST_F(SettingsFile, NewKeyAfterALastLineWithoutLineBreakStartsItsOwnLine) {
+    loadFrom("[Trundlewick]\r\nScale=150\r\nEdited=by hand");
+    writeSettingNumber("AspectMode", 5625);
+    EXPECT_STREQ(settings.text, "[Trundlewick]\r\nScale=150\r\nEdited=by hand\r\nAspectMode=5625\r\n");
+    EXPECT_EQ(readSettingNumber("AspectMode", 7500), 5625);
+}
+
 TEST_F(SettingsFile, ReadCutsToTheCallersBuffer) {
     loadFrom("[Trundlewick]\r\nInitialFolder=C:\\shows\\\r\n");
     char out[6];
