@@ -37,10 +37,11 @@ void writeAndCheck(const std::string& key, const std::string& value) {
     fuzzCheck(readSetting(key.c_str(), "", read, sizeof read));
     const std::string clean = withoutLineBreaks(value);
     fuzzCheck(read == clean);
-    // Only the value changed, or one line was added at the end.
+    // Only the value changed, or one line was added at the end (after a line break
+    // that a last line without one gets first).
     const size_t valueAt = after.find(key + "=" + clean);
     fuzzCheck(valueAt != std::string::npos);
-    fuzzCheck(after.size() <= before.size() + key.size() + clean.size() + 3);
+    fuzzCheck(after.size() <= before.size() + key.size() + clean.size() + 5);
 }
 
 }  // namespace
