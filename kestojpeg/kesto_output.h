@@ -25,7 +25,7 @@ inline uint8_t* outputRow(const JPEG_CORE_PROPERTIES* properties, int32_t row) {
     return properties->DIBBytes + static_cast<size_t>(row) * outputStride(properties);
 }
 
-// Adobe's CMYK files store the inks inverted; plain ones store them as they are.
+// CMYK files with an APP14 colour segment store the inks inverted; plain ones store them as they are.
 inline void cmykToBgr(const uint8_t* cmyk, uint8_t* bgr, int32_t pixels, bool inverted) {
     for (int32_t x = 0; x < pixels; x++, cmyk += 4, bgr += 3) {
         const uint32_t c = inverted ? cmyk[0] : 255u - cmyk[0];
