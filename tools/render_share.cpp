@@ -8,6 +8,8 @@
 
 #if !defined(_WIN32)
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace {
@@ -27,6 +29,28 @@ bool writeRaw(HostFrameBuffer& frame, std::FILE* out, int32_t number, std::strin
     return true;
 }
 
+#if !defined(_WIN32)
+// Waits until the slot for the worker's n-th frame is free, copies the frame into it
+// top line first and tells the parent. A pipe that ends means the parent has stopped
+// and said why.
+bool writeSlot(HostFrameBuffer& frame, const FrameSlots& slots, int32_t n) {
+    char token = 1;
+    if (n >= 2) {
+        ssize_t got;
+        while ((got = read(slots.freeFd, &token, 1)) < 0 && errno == EINTR) {
+        }
+        if (got != 1) return false;
+    }
+    const size_t bytes = size_t(frame.width()) * 4;
+    uint8_t* to = slots.slot[n % 2];
+    for (int32_t y = frame.height() - 1; y >= 0; --y, to += bytes) std::memcpy(to, frame.row(y), bytes);
+    ssize_t sent;
+    while ((sent = write(slots.readyFd, &token, 1)) < 0 && errno == EINTR) {
+    }
+    return sent == 1;
+}
+#endif
+
 bool writeFile(const RenderJob& job, HostFrameBuffer& frame, Image& image, int32_t number, std::string& error) {
     for (int32_t y = 0; y < frame.height(); ++y) image.setRow(y, frame.row(y));
     return writePictureFile(job.frameFile(number), image, job.options.targa, error);
@@ -41,7 +65,7 @@ std::string RenderJob::frameFile(int32_t frame) const {
 }
 
 int renderShare(RenderJob& job, int32_t offset, int32_t stride, std::FILE* rawIn, std::FILE* rawOut, int doneFd,
-                Progress* progress) {
+                Progress* progress, const FrameSlots* slots) {
     const RenderOptions& o = job.options;
     std::string error;
     startEngine();
@@ -67,9 +91,16 @@ int renderShare(RenderJob& job, int32_t offset, int32_t stride, std::FILE* rawIn
         if (result != 0)
             return fail(exitBadInput, o.show + ": frame " + std::to_string(frame) +
                                           " failed: the plug-in returned " + std::to_string(result));
-        bool written = o.rawOut ? writeRaw(host.destination(), rawOut, frame, error)
-                                : writeFile(job, host.destination(), image, frame, error);
-        if (!written) return fail(exitBadInput, error);
+#if !defined(_WIN32)
+        if (slots) {
+            if (!writeSlot(host.destination(), *slots, done)) return exitBadInput;
+        } else
+#endif
+        {
+            bool written = o.rawOut ? writeRaw(host.destination(), rawOut, frame, error)
+                                    : writeFile(job, host.destination(), image, frame, error);
+            if (!written) return fail(exitBadInput, error);
+        }
         ++done;
         if (progress) progress->update(done);
 #if !defined(_WIN32)
@@ -78,7 +109,7 @@ int renderShare(RenderJob& job, int32_t offset, int32_t stride, std::FILE* rawIn
             if (write(doneFd, &one, 1) != 1) return exitBadInput;
         }
 #else
-        (void)doneFd;
+        (void)doneFd, (void)slots;
 #endif
     }
     if (rawOut && std::fflush(rawOut) != 0) return fail(exitBadInput, "stdout: the frames could not be written");
