@@ -163,6 +163,17 @@ jobs)
   err=$("$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 3 --quiet <short.raw 2>&1 >/dev/null)
   check "a short raw input fails" test $? -eq 1
   check "a short raw input names frame 4 ($err)" grep -q "frame 4 is missing or short" <<<"$err"
+  # Workers hand raw frames over in slots they reuse: a worker that fails, or a reader
+  # that stops, must end the render with its error rather than leave it waiting.
+  mkdir -p clip && convert -size 96x64 gradient:navy-orange -type TrueColor bmp3:clip/00000.bmp
+  for i in 1 2 3 4 6 7 8 9; do cp clip/00000.bmp "clip/0000$i.bmp"; done
+  err=$(timeout 60 "$tool" render show.twk --raw-out --clip clip/%05d.bmp --frames 0:9 --jobs 3 --quiet 2>&1 >/dev/null)
+  check "--jobs 3 --raw-out: a failing worker fails the render ($?)" test $? -eq 1
+  check "--jobs 3 --raw-out: the failing worker names frame 5 ($err)" grep -q "frame 5: clip/00005.bmp" <<<"$err"
+  timeout 60 "$tool" render show.twk --raw-out --pattern moving --size 96x64 --frames 0:29 --jobs 3 --quiet \
+    2>stopped.err | head -c $((96 * 64 * 4 * 2)) >/dev/null
+  check "--jobs 3 --raw-out: a reader that stops fails the render (${PIPESTATUS[0]})" test "${PIPESTATUS[0]}" -eq 1
+  check "--jobs 3 --raw-out: the unwritten frame is named" grep -q "stdout: frame [0-9]* could not be written" stopped.err
   ;;
 
 windows)
