@@ -12,6 +12,7 @@
 #include "engine/compositor.h"
 #include "engine/exact_trig.h"
 #include "engine/image.h"
+#include "tests/test_keys.h"
 
 namespace {
 
@@ -51,15 +52,7 @@ void makeImage(Image& image, int width, int height, Pixel fill) {
 }
 
 KeyFrame key(float x, float y, float width, float height, float rotation = 0, float amount = 0) {
-    KeyFrame k;
-    std::memset(&k, 0, sizeof k);
-    k.x = x;
-    k.y = y;
-    k.width = width;
-    k.height = height;
-    k.rotation = rotation;
-    k.amount = amount;
-    return k;
+    return testKey(0, x, y, width, height, rotation, amount);
 }
 
 std::vector<uint8_t> bytesOf(const Image& image) {

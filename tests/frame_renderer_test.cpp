@@ -15,6 +15,7 @@
 #include "engine/interpolation.h"
 #include "engine/show_engine.h"
 #include "test_settings_folder.h"
+#include "tests/test_keys.h"
 
 namespace {
 
@@ -49,14 +50,7 @@ bool samePixels(const Image& a, const Image& b) {
 }
 
 KeyFrame key(int32_t frame, float x, float y, float width, float height) {
-    KeyFrame k;
-    std::memset(&k, 0, sizeof k);
-    k.frame = frame;
-    k.x = x;
-    k.y = y;
-    k.width = width;
-    k.height = height;
-    return k;
+    return testKey(frame, x, y, width, height);
 }
 
 class FrameRendererTest : public ::testing::Test {

@@ -21,6 +21,7 @@
 #include "engine/frame_renderer.h"
 #include "engine/show_engine.h"
 #include "platform/data_file.h"
+#include "tests/test_keys.h"
 #include "tests/test_settings_folder.h"
 
 namespace {
@@ -54,14 +55,6 @@ void makeBackground(Image& image) {
     }
 }
 
-KeyFrame key(int32_t frame, float x, float y, float w, float h, float rotation, float amount, float ease) {
-    KeyFrame k;
-    std::memset(&k, 0, sizeof k);
-    k.frame = frame, k.x = x, k.y = y, k.width = w, k.height = h;
-    k.rotation = rotation, k.amount = amount, k.ease = ease;
-    return k;
-}
-
 class GoldenRender : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,20 +68,20 @@ protected:
             int32_t effect;
             KeyFrame a, b, c;
         } pictures[] = {
-            {effectNormal, key(0, 120, 110, 160, 120, 0, 50, 0), key(10, 200, 150, 200, 150, 30, 20, 1001),
-             key(30, 320, 200, 120, 90, 90, 0, 0)},
-            {effectBlur, key(0, 420, 150, 180, 140, 10, 100, 0), key(12, 400, 170, 160, 160, -20, 80, 1100),
-             key(24, 380, 190, 140, 180, -45, 60, 0)},
-            {effectPixelate, key(0, 540, 120, 150, 150, 0, 60, 0), key(20, 520, 140, 170, 130, 15, 100, 2000),
-             key(40, 500, 160, 190, 110, 30, 100, 0)},
-            {effectDarken, key(0, 140, 330, 140, 100, 45, 70, 0), key(8, 150, 340, 150, 110, 60, 40, 3000),
-             key(16, 160, 350, 160, 120, 75, 10, 0)},
-            {effectLighten, key(0, 300, 360, 130, 130, -30, 40, 0), key(14, 320, 350, 150, 120, 0, 90, 4001),
-             key(28, 340, 340, 170, 110, 30, 40, 0)},
-            {effectTint, key(0, 470, 330, 160, 110, 5, 50, 0), key(18, 480, 320, 150, 120, 25, 75, 1050),
-             key(36, 490, 310, 140, 130, 45, 100, 0)},
-            {effectNoColour, key(0, 560, 400, 120, 90, -10, 100, 0), key(9, 570, 390, 110, 100, -40, 50, 0),
-             key(27, 580, 380, 100, 110, -70, 25, 0)},
+            {effectNormal, testKey(0, 120, 110, 160, 120, 0, 50, 0), testKey(10, 200, 150, 200, 150, 30, 20, 1001),
+             testKey(30, 320, 200, 120, 90, 90, 0, 0)},
+            {effectBlur, testKey(0, 420, 150, 180, 140, 10, 100, 0), testKey(12, 400, 170, 160, 160, -20, 80, 1100),
+             testKey(24, 380, 190, 140, 180, -45, 60, 0)},
+            {effectPixelate, testKey(0, 540, 120, 150, 150, 0, 60, 0), testKey(20, 520, 140, 170, 130, 15, 100, 2000),
+             testKey(40, 500, 160, 190, 110, 30, 100, 0)},
+            {effectDarken, testKey(0, 140, 330, 140, 100, 45, 70, 0), testKey(8, 150, 340, 150, 110, 60, 40, 3000),
+             testKey(16, 160, 350, 160, 120, 75, 10, 0)},
+            {effectLighten, testKey(0, 300, 360, 130, 130, -30, 40, 0), testKey(14, 320, 350, 150, 120, 0, 90, 4001),
+             testKey(28, 340, 340, 170, 110, 30, 40, 0)},
+            {effectTint, testKey(0, 470, 330, 160, 110, 5, 50, 0), testKey(18, 480, 320, 150, 120, 25, 75, 1050),
+             testKey(36, 490, 310, 140, 130, 45, 100, 0)},
+            {effectNoColour, testKey(0, 560, 400, 120, 90, -10, 100, 0), testKey(9, 570, 390, 110, 100, -40, 50, 0),
+             testKey(27, 580, 380, 100, 110, -70, 25, 0)},
         };
         engine->pictureCount = 7;
         for (int32_t i = 0; i < 7; ++i) {

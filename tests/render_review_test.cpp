@@ -11,6 +11,7 @@
 #include "engine/exact_trig.h"
 #include "engine/image.h"
 #include "engine/interpolation.h"
+#include "tests/test_keys.h"
 
 namespace {
 
@@ -226,9 +227,7 @@ void plainComposite(const Image& src, Image& dst, const KeyFrame& s, int32_t eff
 }
 
 KeyFrame stateOf(float x, float y, float w, float h, float rotation, float amount) {
-    KeyFrame k{};
-    k.x = x, k.y = y, k.width = w, k.height = h, k.rotation = rotation, k.amount = amount;
-    return k;
+    return testKey(0, x, y, w, h, rotation, amount);
 }
 
 TEST(RenderReviewCompositor, MatchesAPlainReadingOfTheRules) {
