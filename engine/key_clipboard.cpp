@@ -58,7 +58,7 @@ EditMenuState editMenuState() {
     return state;
 }
 
-bool copyKey() {
+bool copySelectedKey() {
     ShowEngine& e = engine();
     const int32_t k = selectedKeyInUse();
     if (k < 0) return false;
@@ -66,11 +66,11 @@ bool copyKey() {
     return true;
 }
 
-bool cutKey() { return removeSelected(true); }
+bool cutSelectedKey() { return removeSelected(true); }
 
-bool deleteSelectedKey() { return removeSelected(false); }
+bool deleteSelectedKeyframe() { return removeSelected(false); }
 
-bool pasteKey() {
+bool pasteIntoKey() {
     ShowEngine& e = engine();
     if (e.keyClipboard.frame == emptyClipboard || !currentIsPicture()) return false;
     if (currentLocked()) {

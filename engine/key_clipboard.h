@@ -14,13 +14,13 @@ EditMenuState editMenuState();
 
 // Each returns true when it did what it is for. A command refused on a locked
 // picture sounds the alert.
-bool copyKey();    // the selected key, all of it, into the clipboard
-bool cutKey();     // copy, then delete; key 0 is never cut
-bool deleteSelectedKey();
+bool copySelectedKey();    // the selected key, all of it, into the clipboard
+bool cutSelectedKey();     // copy, then delete; key 0 is never cut
+bool deleteSelectedKeyframe();
 // The clipboard's position, size, rotation and ease into the selected key, or, with
 // no key selected, into the key that setting a key at the current frame adds or
 // replaces. The key keeps its own frame and amount. One Undo takes the paste back.
-bool pasteKey();
+bool pasteIntoKey();
 // The engine's undo and redo, then the current frame shown again.
 void undoKeyEdit();
 void redoKeyEdit();

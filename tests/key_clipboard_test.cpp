@@ -113,17 +113,17 @@ TEST_F(KeyClipboard, CopyCutAndDeleteTheSelectedKey) {
     ShowEngine& e = *showEngine;
     // Key 0 is copied whole but never cut or deleted.
     e.selectedKey = 0;
-    ASSERT_TRUE(copyKey());
+    ASSERT_TRUE(copySelectedKey());
     EXPECT_EQ(std::memcmp(&e.keyClipboard, &e.tracks[0][0], sizeof(KeyFrame)), 0);
-    EXPECT_FALSE(cutKey());
-    EXPECT_FALSE(deleteSelectedKey());
+    EXPECT_FALSE(cutSelectedKey());
+    EXPECT_FALSE(deleteSelectedKeyframe());
     EXPECT_EQ(e.keyCounts[0], 3);
 
     // Cut takes key 1 into the clipboard and out of the track; Undo puts it back.
     const std::vector<uint8_t> before = track(0);
     const KeyFrame cut = e.tracks[0][1];
     e.selectedKey = 1;
-    ASSERT_TRUE(cutKey());
+    ASSERT_TRUE(cutSelectedKey());
     EXPECT_EQ(std::memcmp(&e.keyClipboard, &cut, sizeof cut), 0);
     EXPECT_EQ(e.keyCounts[0], 2);
     EXPECT_EQ(e.tracks[0][1].frame, 40);
@@ -133,7 +133,7 @@ TEST_F(KeyClipboard, CopyCutAndDeleteTheSelectedKey) {
 
     // Delete leaves the clipboard alone.
     e.selectedKey = 2;
-    ASSERT_TRUE(deleteSelectedKey());
+    ASSERT_TRUE(deleteSelectedKeyframe());
     EXPECT_EQ(e.keyCounts[0], 2);
     EXPECT_EQ(std::memcmp(&e.keyClipboard, &cut, sizeof cut), 0);
 
@@ -141,8 +141,8 @@ TEST_F(KeyClipboard, CopyCutAndDeleteTheSelectedKey) {
     for (int32_t selected : {-1, 2, 64}) {
         e.selectedKey = selected;
         e.keyClipboard.frame = -9999;
-        EXPECT_FALSE(copyKey());
-        EXPECT_FALSE(cutKey());
+        EXPECT_FALSE(copySelectedKey());
+        EXPECT_FALSE(cutSelectedKey());
         EXPECT_EQ(e.keyClipboard.frame, -9999);
         EXPECT_EQ(e.keyCounts[0], 2);
     }
@@ -155,15 +155,15 @@ TEST_F(KeyClipboard, LockedPictureRefusesCutDeleteAndPaste) {
     const std::vector<uint8_t> before = track(0);
     for (int32_t selected : {-1, 1}) {
         e.selectedKey = selected;
-        EXPECT_FALSE(cutKey());
-        EXPECT_FALSE(deleteSelectedKey());
-        EXPECT_FALSE(pasteKey());
+        EXPECT_FALSE(cutSelectedKey());
+        EXPECT_FALSE(deleteSelectedKeyframe());
+        EXPECT_FALSE(pasteIntoKey());
     }
     EXPECT_EQ(track(0), before);
     EXPECT_EQ(e.undoRing.undoCount, 0);
     EXPECT_FALSE(e.modified);
     // Copying changes nothing of the picture, so a lock does not stop it.
-    EXPECT_TRUE(copyKey());
+    EXPECT_TRUE(copySelectedKey());
 }
 
 TEST_F(KeyClipboard, PasteIntoTheSelectedKeyIsOneUndoableEdit) {
@@ -174,7 +174,7 @@ TEST_F(KeyClipboard, PasteIntoTheSelectedKeyIsOneUndoableEdit) {
     editorState.currentFrame = 50;
     const std::vector<uint8_t> before = track(1);
     const KeyFrame own = e.tracks[1][1];
-    ASSERT_TRUE(pasteKey());
+    ASSERT_TRUE(pasteIntoKey());
     expectPasted(e.tracks[1][1], own);
     EXPECT_EQ(e.tracks[1][1].frame, 50) << "a paste never moves a key in time";
     EXPECT_EQ(e.undoRing.undoCount, 1);
@@ -217,7 +217,7 @@ TEST_F(KeyClipboard, PasteWithoutSelectionGoesIntoTheKeySetHere) {
         editorState.workingStates[0] = working;
         const std::vector<uint8_t> before = track(0);
 
-        ASSERT_TRUE(pasteKey());
+        ASSERT_TRUE(pasteIntoKey());
         EXPECT_EQ(e.keyCounts[0], c.added ? 4 : 3);
         int32_t at = -1;
         for (int32_t k = 0; k < e.keyCounts[0]; ++k)
@@ -244,7 +244,7 @@ TEST_F(KeyClipboard, PasteThatFindsNoKeyChangesNothing) {
     ShowEngine& e = *showEngine;
     e.selectedKey = -1;
     editorState.currentFrame = 30;
-    EXPECT_FALSE(pasteKey()) << "an empty clipboard";
+    EXPECT_FALSE(pasteIntoKey()) << "an empty clipboard";
     EXPECT_EQ(e.keyCounts[0], 3);
 
     // A track that takes no more keys, with no key near the current frame.
@@ -253,7 +253,7 @@ TEST_F(KeyClipboard, PasteThatFindsNoKeyChangesNothing) {
     for (int32_t k = 0; k < maxKeysPerTrack; ++k) e.tracks[0][k].frame = 10 * k;
     editorState.currentFrame = 625;
     const std::vector<uint8_t> before = track(0);
-    EXPECT_FALSE(pasteKey());
+    EXPECT_FALSE(pasteIntoKey());
     EXPECT_EQ(track(0), before);
     EXPECT_EQ(e.undoRing.undoCount, 0);
 }
