@@ -1,7 +1,7 @@
 // The stage's arithmetic: handles under the pointer, Shift-click picking, what move,
 // size and rotate drags and the arrow and page keys do to a working state, the gauge,
 // the key dots, the frame's place in the view, the TV-safe frames, the view's place
-// over the editor, the motion path's sample frames and the zoom steps.
+// over the editor, and the motion path's sample frames.
 #include "views/stage_geometry.h"
 
 #include <gtest/gtest.h>
@@ -327,17 +327,6 @@ TEST(StageGeometryTest, MotionPathSamples) {
     for (int j = 0; j <= 16; ++j) EXPECT_EQ(pathSampleFrame(0, 8, j), short8[j]) << j;
     EXPECT_EQ(pathSampleFrame(100, 116, 16), 116);
     EXPECT_EQ(pathSampleFrame(100, 116, 3), 103);
-}
-
-TEST(StageGeometryTest, ZoomSettingAndSteps) {
-    const int32_t settings[][2] = {{50, 50}, {75, 75}, {100, 100}, {200, 200}, {0, 100}, {150, 100}, {-75, 100},
-                                   {99, 100}};
-    for (const auto& s : settings) EXPECT_EQ(scaleSetting(stageScaleFromSetting(s[0])), s[1]) << s[0];
-
-    const float in[][2] = {{0.5f, 0.75f}, {0.75f, 1.0f}, {1.0f, 2.0f}, {2.0f, 2.0f}, {1.5f, 1.5f}};
-    for (const auto& z : in) EXPECT_EQ(zoomedIn(z[0]), z[1]) << z[0];
-    const float out[][2] = {{2.0f, 1.0f}, {1.0f, 0.75f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {1.5f, 1.5f}};
-    for (const auto& z : out) EXPECT_EQ(zoomedOut(z[0]), z[1]) << z[0];
 }
 
 }  // namespace

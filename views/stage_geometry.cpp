@@ -198,27 +198,3 @@ int32_t pathSampleFrame(int32_t t0, int32_t t1, int32_t j) {
     return truncated(double(t0) + truncated(j * step));
 }
 
-float stageScaleFromSetting(int32_t setting) {
-    switch (setting) {
-    case 50: return 0.5f;
-    case 75: return 0.75f;
-    case 200: return 2.0f;
-    default: return 1.0f;
-    }
-}
-
-float zoomedIn(float scale) {
-    if (scale == 0.5f) return 0.75f;
-    if (scale == 0.75f) return 1.0f;
-    if (scale == 1.0f) return 2.0f;
-    return scale;
-}
-
-float zoomedOut(float scale) {
-    if (scale == 2.0f) return 1.0f;
-    if (scale == 1.0f) return 0.75f;
-    if (scale == 0.75f) return 0.5f;
-    return scale;
-}
-
-int32_t scaleSetting(float scale) { return truncated(double(scale) * 100.0); }

@@ -98,9 +98,3 @@ Rect stageLayout(const Rect& owner, int32_t scrollArrowWidth, int32_t captionAnd
 // The frame of sample j (0..16) of the motion path between keys at frames t0 and t1.
 int32_t pathSampleFrame(int32_t t0, int32_t t1, int32_t j);
 
-// The stage zoom: the "Scale" setting takes 50, 75, 100 and 200 only (anything else
-// is 100); the zoom steps through 0.5, 0.75, 1.0 and 2.0 and stays at either end.
-float stageScaleFromSetting(int32_t setting);
-float zoomedIn(float scale);
-float zoomedOut(float scale);
-int32_t scaleSetting(float scale);  // the value stored for "Scale"
