@@ -10,14 +10,7 @@
 #include "platform/rect.h"
 #include "platform/win32/image_button.h"
 #include "platform/win32/window.h"
-
-// What part of the current picture lies under a point (the value kept in dragMode).
-enum StageHandle : int32_t { handleNone = 0, handleMove = 8, handleRotate = 9, handleSize = 10 };
-
-// A pair of 32-bit coordinates.
-struct StagePoint {
-    int32_t x, y;
-};
+#include "views/stage_geometry.h"
 
 struct StageView : Window {
     float stageScale = 1.0f;          // view pixels per stage pixel: 0.5, 0.75, 1.0 or 2.0
