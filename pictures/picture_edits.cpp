@@ -21,10 +21,10 @@ void append(char* out, int32_t capacity, const char* text) {
 void pictureFileFilter(char* out, int32_t capacity, bool jpeg) {
     if (!out || capacity <= 0) return;
     out[0] = 0;
-    append(out, capacity, "All Graphics Files|*.bmp;*.tga;*.tif;*.psd");
+    append(out, capacity, "All Graphics Files|*.bmp;*.tga;*.tif;*.psd;*.png");
     if (jpeg) append(out, capacity, ";*.jpg");
     append(out, capacity, "|BMP Files (*.bmp)|*.bmp|Targa Files (*.tga)|*.tga|TIFF Files (*.tif)|*.tif");
-    append(out, capacity, "|Photoshop Files (*.psd)|*.psd");
+    append(out, capacity, "|Photoshop Files (*.psd)|*.psd|PNG Files (*.png)|*.png");
     if (jpeg) append(out, capacity, "|Jpeg Files (*.jpg)|*.jpg");
     append(out, capacity, "|All Files (*.*)|*.*|");
 }

@@ -14,8 +14,8 @@ constexpr int32_t tintBrushItem = 1016;
 constexpr int32_t brushItemForEffect(int32_t effect) { return brushItemFirst + effect / 1000; }
 constexpr int32_t effectForBrushItem(int32_t item) { return (item - brushItemFirst) * 1000; }
 
-// The filter of the picture dialogs ("description|pattern|...|"), with the JPEG
-// entries only when the JPEG library can be loaded. Cut to capacity - 1 characters.
+// The filter of the picture dialogs ("description|pattern|...|"): every format the
+// readers know, the JPEG entries only when the JPEG library can be loaded. Cut to capacity - 1 characters.
 void pictureFileFilter(char* out, int32_t capacity, bool jpeg);
 
 // False when the show already holds as many pictures as it can.

@@ -46,13 +46,14 @@ TEST_F(PictureEdits, FilterOffersJpegOnlyWithTheJpegLibrary) {
     char filter[256];
     pictureFileFilter(filter, sizeof filter, false);
     EXPECT_STREQ(filter,
-                 "All Graphics Files|*.bmp;*.tga;*.tif;*.psd|BMP Files (*.bmp)|*.bmp|Targa Files (*.tga)|*.tga"
-                 "|TIFF Files (*.tif)|*.tif|Photoshop Files (*.psd)|*.psd|All Files (*.*)|*.*|");
+                 "All Graphics Files|*.bmp;*.tga;*.tif;*.psd;*.png|BMP Files (*.bmp)|*.bmp|Targa Files (*.tga)|*.tga"
+                 "|TIFF Files (*.tif)|*.tif|Photoshop Files (*.psd)|*.psd|PNG Files (*.png)|*.png"
+                 "|All Files (*.*)|*.*|");
     pictureFileFilter(filter, sizeof filter, true);
     EXPECT_STREQ(filter,
-                 "All Graphics Files|*.bmp;*.tga;*.tif;*.psd;*.jpg|BMP Files (*.bmp)|*.bmp|Targa Files (*.tga)|*.tga"
-                 "|TIFF Files (*.tif)|*.tif|Photoshop Files (*.psd)|*.psd|Jpeg Files (*.jpg)|*.jpg"
-                 "|All Files (*.*)|*.*|");
+                 "All Graphics Files|*.bmp;*.tga;*.tif;*.psd;*.png;*.jpg|BMP Files (*.bmp)|*.bmp"
+                 "|Targa Files (*.tga)|*.tga|TIFF Files (*.tif)|*.tif|Photoshop Files (*.psd)|*.psd"
+                 "|PNG Files (*.png)|*.png|Jpeg Files (*.jpg)|*.jpg|All Files (*.*)|*.*|");
     char small[20];
     pictureFileFilter(small, sizeof small, true);
     EXPECT_EQ(std::string(small), "All Graphics Files|");
