@@ -16,6 +16,7 @@ const char usage[] =
     "  decode PICTURE OUT.bmp      read a picture with the plug-in's readers and write it\n"
     "  info SHOW.twk [--json]      describe a show file (--at FRAME: the pictures' states)\n"
     "  build SHOW.json -o SHOW.twk make a show file from its JSON description\n"
+    "  preview SHOW.twk -o SHEET   a contact sheet of the show's frames, numbered\n"
     "  demo OUTDIR                 render the project's demo show\n"
     "  --version                   the tool's version\n";
 
@@ -37,5 +38,6 @@ int main(int argc, char** argv) {
     if (command == "info") return infoCommand(argc, argv, 2);
     if (command == "build") return buildCommand(argc, argv, 2);
     if (command == "demo") return demoCommand(argc, argv, 2);
+    if (command == "preview") return previewCommand(argc, argv, 2);
     return fail(exitBadUsage, "unknown command " + command + " (see trundlewick --help)");
 }

@@ -183,14 +183,11 @@ int parseRenderOptions(int argc, char** argv, int start, RenderOptions& o) {
     return -1;
 }
 
-int runRender(RenderOptions o) {
-    routeMessages();
-    RenderJob job;
+int loadRenderShow(RenderOptions& o, RenderJob& job) {
     std::string error;
     ShowExtras extras;
     if (!readShowOrJson(o.show, job.show, extras, error)) return fail(exitBadInput, error);
     if (!o.aspectGiven && extras.hasAspect) o.aspect = extras.aspect;
-
     const int32_t showLength = storedShowLength(job.show);
     if (!o.framesGiven) {
         if (showLength < 1) return fail(exitBadUsage, o.show + ": the show holds no length; give --frames A:B");
@@ -204,12 +201,21 @@ int runRender(RenderOptions o) {
     if (storedChangeStamp(job.show) == 0)
         warn(o.show + ": the show's change stamp is 0, which the plug-in takes for a show it already holds: "
                       "it renders no pictures");
-
     // Every picture that cannot be read is said before the first frame.
     std::vector<std::string> names = storedPictureNames(job.show);
     int32_t missing = warnMissingPictures(findShowPictures(job.show, o.show, o.pictureFolder), names, o.show);
     if (o.strict && missing > 0)
         return fail(exitBadInput, o.show + ": " + plural(missing, "picture") + " cannot be read (--strict)");
+    return -1;
+}
+
+int runRender(RenderOptions o) {
+    routeMessages();
+    RenderJob job;
+    std::string error;
+    int loaded = loadRenderShow(o, job);
+    if (loaded >= 0) return loaded;
+    const int32_t showLength = storedShowLength(job.show);
 
     if (!job.source.open(o, error)) return fail(exitBadInput, error);
     job.width = o.width ? o.width : job.source.width() ? job.source.width() : 720;

@@ -41,6 +41,16 @@ struct WorkerLink {
     int goFd = -1, doneFd = -1;
 };
 
+// Reads the show (a show file or JSON), settles the frames and the stage and warns
+// about each picture that cannot be read, as a render does before its first frame.
+// Returns -1 to go on, else the exit status (the error said).
+int loadRenderShow(RenderOptions& options, RenderJob& job);
+
+// Starts the engine as the options say (stage, field options, picture folder) and
+// sets the host up for the job with its show. False with a one-line error.
+class SimulatedHost;
+bool startRender(RenderJob& job, SimulatedHost& host, std::string& error);
+
 // Renders frames first + offset, first + offset + stride, ... Without a link, raw
 // frames come from stdin and go to stdout. Returns outcome.status.
 int renderShare(RenderJob& job, int32_t offset, int32_t stride, const WorkerLink* link, Progress* progress,

@@ -59,28 +59,32 @@ std::string RenderJob::frameFile(int32_t frame) const {
     return options.outDir + name;
 }
 
-int renderShare(RenderJob& job, int32_t offset, int32_t stride, const WorkerLink* link, Progress* progress,
-                ShareOutcome& outcome) {
+bool startRender(RenderJob& job, SimulatedHost& host, std::string& error) {
     const RenderOptions& o = job.options;
-    const bool rawIn = o.source == SourceKind::raw;
-    std::string error;
     startEngine();
     setStage(o.aspect);
     // The order of the two fields in time is the one asked for, whatever the
     // machine's settings say.
     showEngine->fieldSwap = o.fields == FieldOrder::upper;
     showEngine->flopTopField = false;
-    if (!o.pictureFolder.empty() && !setPictureFolder(o.pictureFolder, error))
-        return outcome.error = error, outcome.status = exitBadUsage;
+    if (!o.pictureFolder.empty() && !setPictureFolder(o.pictureFolder, error)) return false;
     setMessageSubject(o.show);
-
-    SimulatedHost host(xFilter);
     host.setTimeBase(o.scale, o.sampleSize);
     host.setTotal(o.length);
     host.setFrameSize(job.source.width(), job.source.height());
     host.setDestinationSize(job.width, job.height);
     host.setClip(sourceAlreadyFilled, nullptr);
     host.loadBlock(job.show.data(), int32_t(job.show.size()));
+    return true;
+}
+
+int renderShare(RenderJob& job, int32_t offset, int32_t stride, const WorkerLink* link, Progress* progress,
+                ShareOutcome& outcome) {
+    const RenderOptions& o = job.options;
+    const bool rawIn = o.source == SourceKind::raw;
+    std::string error;
+    SimulatedHost host(xFilter);
+    if (!startRender(job, host, error)) return outcome.error = error, outcome.status = exitBadUsage;
 
     Image image(job.width, job.height, 32);
     if (!o.rawOut && !image.header)

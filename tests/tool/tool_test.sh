@@ -39,7 +39,7 @@ JSON
 
 case $group in
 help)
-  for c in render decode info build demo; do
+  for c in render decode info build demo preview; do
     out=$("$tool" $c --help); check "$c --help" test $? -eq 0
     check "$c --help shows its usage" grep -q "usage: trundlewick $c" <<<"$out"
   done
@@ -383,6 +383,32 @@ conventions)
   at=$("$tool" info show.twk --at 5)
   check "info --at 5: picture 1 at its last key" grep -Eq "^ +1 +500.00 +300.00 +120.00 +300.00 +200.00 +40.00" <<<"$at"
   check "info --at 0 --json" grep -q '"x": 100' <<<"$("$tool" info show.twk --at 0 --json)"
+  ;;
+
+preview)
+  # A contact sheet: each chosen frame small, as render draws it, with its number.
+  make_show "$work/" 30 || exit 1
+  convert -size 160x120 gradient:navy-orange -type TrueColor bmp3:bg.bmp
+  "$tool" preview show.twk -o sheet.bmp --frames 0:8 --every 4 --columns 2 --background bg.bmp
+  check "preview: exit 0" test $? -eq 0
+  check "preview: 2 columns and 2 rows of 160x120 with gaps and labels" \
+    test "$(convert sheet.bmp -format '%w %h' info:)" = "338 298"
+  "$tool" render show.twk -o small --background bg.bmp --frames 0:8 --quiet
+  for case in "0 6 6" "4 172 6" "8 6 152"; do
+    read -r frame x y <<<"$case"
+    convert sheet.bmp -crop "160x120+$x+$y" +repage -depth 8 rgb:thumb.rgb
+    convert "small/frame_0000$frame.bmp" -depth 8 rgb:frame.rgb
+    check "preview: frame $frame is the rendered frame" cmp -s thumb.rgb frame.rgb
+  done
+  # The label under frame 4 holds the digit 4's light pixels; the empty cell has none.
+  light() { convert sheet.bmp -crop "$1" +repage -format '%[fx:maxima.r > 0.8 ? 1 : 0]' info:; }
+  check "preview: frame 4 is numbered" test "$(light 20x20+172+126)" = 1
+  check "preview: no label where no frame is" test "$(light 160x20+172+272)" = 0
+  "$tool" preview show.twk -o default.bmp
+  check "preview: about 30 frames by default (30 frames: every one, 6 columns)" \
+    test "$(convert default.bmp -format '%w %h' info:)" = "$((6 * 166 + 6)) $((5 * 146 + 6))"
+  "$tool" preview show.twk -o huge.bmp --width 4000 2>err.txt
+  check "preview: a sheet too large is refused" test $? -eq 2
   ;;
 
 windows)
