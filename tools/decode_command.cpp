@@ -10,12 +10,13 @@
 namespace {
 
 const char decodeUsage[] =
-    "usage: trundlewick decode PICTURE OUT.bmp|OUT.tga [options]\n"
-    "Reads a BMP, Targa, TIFF, Photoshop or JPEG picture with the plug-in's readers and\n"
-    "writes it with its writer, in the picture's own depth. PICTURE - reads stdin;\n"
-    "OUT - (or -o -) writes to stdout, as BMP unless --format says otherwise.\n"
-    "  -o, --out FILE     where to write, instead of the second name\n"
-    "  --format bmp|tga   the written format (default: from OUT's name)\n"
+    "usage: trundlewick decode PICTURE OUT.bmp|OUT.tga|OUT.png [options]\n"
+    "Reads a PNG, BMP, Targa, TIFF, Photoshop or JPEG picture with the plug-in's readers\n"
+    "and writes it: BMP and Targa in the picture's own depth, PNG as RGB, or RGBA for\n"
+    "pictures with alpha. PICTURE - reads stdin; OUT - (or -o -) writes to stdout, as\n"
+    "BMP unless --format says otherwise.\n"
+    "  -o, --out FILE       where to write, instead of the second name\n"
+    "  --format bmp|tga|png the written format (default: from OUT's name)\n"
     "  --as-loaded        write it as a show's slot holds it: 32 bits with alpha, soft\n"
     "                     edges and video-range colours\n"
     "  --no-blur          with --as-loaded: no edge softening\n"
@@ -60,7 +61,7 @@ int decodeCommand(int argc, char** argv, int start) {
             if (!args.value(a, output)) return exitBadUsage;
         } else if (a == "--format") {
             if (!args.value(a, v)) return exitBadUsage;
-            if (!parseFormat(v, format)) return fail(exitBadUsage, "--format " + v + ": expected bmp or tga");
+            if (!parseFormat(v, format)) return fail(exitBadUsage, "--format " + v + ": expected bmp, tga or png");
             formatGiven = true;
         } else if (a.size() > 1 && a[0] == '-') return fail(exitBadUsage, "decode: unknown option " + a + " (see trundlewick decode --help)");
         else if (input.empty()) input = a;
@@ -68,11 +69,12 @@ int decodeCommand(int argc, char** argv, int start) {
         else return fail(exitBadUsage, "decode: one picture at a time (see --help)");
     }
     if (args.bad()) return exitBadUsage;
-    if (output.empty()) return fail(exitBadUsage, "decode: give PICTURE OUT.bmp|OUT.tga (see --help)");
+    if (output.empty()) return fail(exitBadUsage, "decode: give PICTURE OUT.bmp|OUT.tga|OUT.png (see --help)");
     if (!formatGiven && output != "-") {
         if (endsWith(output, ".tga")) format = PictureFormat::tga;
+        else if (endsWith(output, ".png")) format = PictureFormat::png;
         else if (!endsWith(output, ".bmp"))
-            return fail(exitBadUsage, "decode: " + output + ": the name must end in .bmp or .tga (or give --format)");
+            return fail(exitBadUsage, "decode: " + output + ": the name must end in .bmp, .tga or .png (or give --format)");
     }
     if ((!blur || !videoColors) && !asLoaded) return fail(exitBadUsage, "decode: --no-blur and --no-video-colors go with --as-loaded");
     routeMessages();

@@ -11,7 +11,7 @@
 namespace {
 
 const char previewUsage[] =
-    "usage: trundlewick preview SHOW.twk|SHOW.json -o SHEET.bmp|SHEET.tga [options]\n"
+    "usage: trundlewick preview SHOW.twk|SHOW.json -o SHEET.png|SHEET.bmp|SHEET.tga [options]\n"
     "Renders frames of the show small, side by side with their frame numbers, into one\n"
     "picture.\n"
     "  -o, --out FILE       the sheet (its format from the name)\n"
@@ -85,7 +85,7 @@ int previewCommand(int argc, char** argv, int start) {
     PictureFormat format = PictureFormat::bmp;
     const std::string extension = out.size() > 4 ? out.substr(out.size() - 3) : "";
     if (!parseFormat(extension, format) || out[out.size() - 4] != '.')
-        return fail(exitBadUsage, "preview: " + out + ": the name must end in .bmp or .tga");
+        return fail(exitBadUsage, "preview: " + out + ": the name must end in .png, .bmp or .tga");
     o.format = format;
     routeMessages();
     RenderJob job;

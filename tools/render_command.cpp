@@ -26,7 +26,7 @@ const char renderUsage[] =
     "  --frames A:B, --frames N frames A to B, or frame N (default: the whole show)\n"
     "  --length N               frames in the clip (default: B + 1)\n"
     "  --rate R                 frame rate, NUM/DEN or decimal (default 30000/1001; 29.97 too)\n"
-    "  --background PICTURE     one picture under every frame\n"
+    "  --background PICTURE     one picture under every frame (PNG, BMP, Targa, ...)\n"
     "  --clip PATTERN           a picture per frame, printf-style: in/%05d.bmp\n"
     "  --start-number N         the --clip file number of frame 0 (default 0; ffmpeg's is 1)\n"
     "  --pattern NAME           a generated source: moving, gradient or bars\n"
@@ -36,7 +36,7 @@ const char renderUsage[] =
     "                           times (upper: the top line's field first), interleaved\n"
     "  --pictures DIR           where to look for pictures (after beside the show and\n"
     "                           the current folder)\n"
-    "  --format bmp|tga         frame files (default bmp)\n"
+    "  --format bmp|tga|png     frame files (default bmp)\n"
     "  --jobs N                 worker processes (default: one per core)\n"
     "  --strict                 a missing picture or a clip that ends early is an error\n"
     "  --quiet                  no progress bar and no summary\n"
@@ -158,7 +158,7 @@ int parseRenderOptions(int argc, char** argv, int start, RenderOptions& o) {
             if (!args.value(a, o.pictureFolder)) return exitBadUsage;
         } else if (a == "--format") {
             if (!args.value(a, v)) return exitBadUsage;
-            if (!parseFormat(v, o.format)) return fail(exitBadUsage, "--format " + v + ": expected bmp or tga");
+            if (!parseFormat(v, o.format)) return fail(exitBadUsage, "--format " + v + ": expected bmp, tga or png");
         } else if (a == "--jobs") {
             if (!args.value(a, v)) return exitBadUsage;
             if (!parseCount(v, o.jobs) || o.jobs > 1024) return fail(exitBadUsage, "--jobs " + v + ": expected 1 to 1024");

@@ -15,6 +15,7 @@
 
 #include "engine/show_engine.h"
 #include "engine/show_serialiser.h"
+#include "pictures/png_writer.h"
 #include "platform/data_file.h"
 #include "platform/services.h"
 #include "platform/utilities.h"
@@ -210,6 +211,7 @@ bool toFrame32(const Image& picture, Image& frame) {
 bool parseFormat(const std::string& text, PictureFormat& format) {
     if (text == "bmp") return format = PictureFormat::bmp, true;
     if (text == "tga") return format = PictureFormat::tga, true;
+    if (text == "png") return format = PictureFormat::png, true;
     return false;
 }
 
@@ -224,7 +226,8 @@ bool writeWithPluginWriter(const std::string& path, Image& image, PictureFormat 
     file.stream = std::fopen(path.c_str(), "wb");
     if (!file.stream) return error = "cannot create: " + systemReason(), false;
     file.file = fileRefFor(path.c_str());
-    bool ok = image.writePicture(file, format == PictureFormat::tga ? 1 : 0);
+    bool ok = format == PictureFormat::png ? writePng(image, file)
+                                           : image.writePicture(file, format == PictureFormat::tga ? 1 : 0);
     ok = std::fflush(file.stream) == 0 && !std::ferror(file.stream) && ok;
     if (!ok) error = "cannot write: " + systemReason();
     ok = std::fclose(file.stream) == 0 && ok;

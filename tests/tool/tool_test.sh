@@ -94,7 +94,7 @@ errors)
 1|backwards.json: pictures[0].keys[1].frame: 5 comes before the key before it (9)|build backwards.json -o bad.twk
 1|aspect.json: aspect: expected "4:3" or "16:9"|render aspect.json -o out
 1|misspelt.json: pictures[1].efect: unknown key|render misspelt.json -o out
-2|decode: out.png: the name must end in .bmp or .tga|decode rle.tga out.png
+2|decode: out.gif: the name must end in .bmp, .tga or .png|decode rle.tga out.gif
 1|bad.json: pictures[0].keys[0].x: expected a number|build bad.json -o bad.twk
 1|broken.json: not valid JSON|build broken.json -o bad.twk
 CASES
@@ -112,6 +112,16 @@ decode)
     "$tool" decode "$f" "$f.bmp"; check "decode $f" test $? -eq 0
     check "$f has the BMP's pixels" same_pixels ref-out.bmp "$f.bmp"
   done
+  # PNG both ways, against ImageMagick's reading of the same pixels.
+  convert ref.bmp ref.png
+  "$tool" decode ref.png ref-png.png; check "decode a PNG from elsewhere to PNG" test $? -eq 0
+  "$tool" decode ref.bmp ref-bmp.png; check "decode BMP to PNG" test $? -eq 0
+  for f in ref-png.png ref-bmp.png; do
+    check "$f is a PNG" test "$(head -c 4 "$f" | od -An -tx1 | tr -d ' ')" = 89504e47
+    check "$f holds the BMP's pixels" cmp -s <(convert ref.bmp -depth 8 rgb:-) <(convert "$f" -depth 8 rgb:-)
+  done
+  "$tool" decode ref.bmp alpha.png --as-loaded --no-blur --no-video-colors
+  check "--as-loaded PNG keeps the clear border" test "$(convert alpha.png -format '%[fx:int(255*p{0,0}.a)]/%[fx:int(255*p{8,4}.a)]' info:)" = 0/255
   "$tool" decode ref.bmp again.tga && "$tool" decode again.tga again.bmp
   check "BMP to Targa and back keeps every byte" cmp -s ref-out.bmp again.bmp
   check "written in the picture's own depth (24 bits)" test "$(od -An -tu2 -j28 -N2 ref-out.bmp | tr -d ' ')" = 24
@@ -169,6 +179,16 @@ sources)
   check "--raw-out frame 2 is the BMP's frame 2, top line first" test $? -eq 0
   "$tool" render show.twk -o black --frames 0:0 --size 40x30 --quiet
   check "no source: 40x30 frames" test "$(stat -c %s black/frame_00000.bmp)" -eq $((54 + 40 * 30 * 4))
+  convert bg.bmp bg.png
+  mkdir -p pngclip && cp bg.png pngclip/0.png
+  "$tool" render show.twk -o bgpng --background bg.png --frames 0:0 --quiet; check "render --background PNG" test $? -eq 0
+  "$tool" render show.twk -o clippng --clip pngclip/%d.png --frames 0:0 --quiet; check "render --clip PNG" test $? -eq 0
+  check "a PNG background equals the BMP one" cmp -s bg/frame_00000.bmp bgpng/frame_00000.bmp
+  check "a PNG clip equals the BMP background" cmp -s bg/frame_00000.bmp clippng/frame_00000.bmp
+  "$tool" render show.twk -o png --background bg.png --frames 0:1 --format png --quiet
+  check "--format png writes PNG frames" test "$(head -c 4 png/frame_00001.png | od -An -tx1 | tr -d ' ')" = 89504e47
+  check "the PNG frame has the BMP frame's pixels" \
+    cmp -s <(convert png/frame_00001.png -depth 8 rgb:-) <(convert bg/frame_00001.bmp -depth 8 rgb:-)
   "$tool" render show.twk -o tga --background bg.bmp --frames 1:1 --format tga --quiet
   check "--format tga" test -s tga/frame_00001.tga
   check "the show is drawn over the source" bash -c "! cmp -s <(tail -c +55 bg/frame_00000.bmp) <(tail -c +55 bg32.bmp)"
@@ -404,6 +424,9 @@ preview)
   light() { convert sheet.bmp -crop "$1" +repage -format '%[fx:maxima.r > 0.8 ? 1 : 0]' info:; }
   check "preview: frame 4 is numbered" test "$(light 20x20+172+126)" = 1
   check "preview: no label where no frame is" test "$(light 160x20+172+272)" = 0
+  "$tool" preview show.twk -o sheet.png --frames 0:8 --every 4 --columns 2 --background bg.bmp
+  check "preview -o SHEET.png: the same sheet as PNG" \
+    cmp -s <(convert sheet.png -depth 8 rgb:-) <(convert sheet.bmp -depth 8 rgb:-)
   "$tool" preview show.twk -o default.bmp
   check "preview: about 30 frames by default (30 frames: every one, 6 columns)" \
     test "$(convert default.bmp -format '%w %h' info:)" = "$((6 * 166 + 6)) $((5 * 146 + 6))"
