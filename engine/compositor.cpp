@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "engine/brushes.h"
+#include "engine/compositor_spans.h"
 #include "engine/exact_trig.h"
 
 namespace {
@@ -22,57 +23,6 @@ bool pixelSize(const Image& image, int32_t& width, int32_t& height) {
     return width > 0 && height > 0 && width <= maxPictureSide && height <= maxPictureSide;
 }
 
-
-// The four source pixels around a sample position and the weights between them.
-struct Footprint {
-    const uint8_t* topLeft;
-    const uint8_t* topRight;
-    const uint8_t* bottomLeft;
-    const uint8_t* bottomRight;
-    double fx;
-    double fy;
-};
-
-// Source rows are counted from the top as displayed; neighbours lie stepX columns to
-// the right and stepY rows down, so a shrunken picture averages a wider footprint.
-// On the scan's bounds a neighbour can fall one beyond the image (with weight 0);
-// the nearest column or row inside it is read instead.
-struct Source {
-    const uint8_t* rows;
-    int32_t rowBytes;
-    int32_t width;
-    int32_t height;
-    int32_t stepX;
-    int32_t stepY;
-
-    Footprint footprint(double u, double v) const {
-        const int32_t i = static_cast<int32_t>(u);
-        const int32_t j = height - 1 - static_cast<int32_t>(height - v);  // floor(v), or v - 1 when whole
-        const int32_t i2 = i + stepX < width ? i + stepX : width - 1;
-        const int32_t j1 = j < 0 ? 0 : j;
-        const int32_t j2 = j + stepY < height ? j + stepY : height - 1;
-        const uint8_t* top = rows + static_cast<intptr_t>(height - 1 - j1) * rowBytes;
-        const uint8_t* bottom = rows + static_cast<intptr_t>(height - 1 - j2) * rowBytes;
-        return {top + i * 4, top + i2 * 4, bottom + i * 4, bottom + i2 * 4, u - i, v - static_cast<int32_t>(v)};
-    }
-};
-
-// Bilinear value of channel k, truncated; its low 8 bits are used.
-inline int32_t channel(const Footprint& f, int k) {
-    const double top = f.topLeft[k] + (f.topRight[k] - f.topLeft[k]) * f.fx;
-    const double bottom = f.bottomLeft[k] + (f.bottomRight[k] - f.bottomLeft[k]) * f.fx;
-    return static_cast<int32_t>(top + (bottom - top) * f.fy) & 0xFF;
-}
-
-// A normal picture: its alpha, weakened by the amount, blends it over the pixel,
-// which becomes opaque.
-inline void blendNormal(uint8_t* pixel, const Footprint& f, int32_t amountByte) {
-    const int32_t a = channel(f, 3);
-    const int32_t weight = (a * (255 - amountByte)) >> 8;
-    const int32_t inverse = 255 - weight;
-    for (int k = 0; k < 3; ++k) pixel[k] = static_cast<uint8_t>((channel(f, k) * weight + pixel[k] * inverse) >> 8);
-    pixel[3] = 255;
-}
 
 }  // namespace
 
@@ -170,7 +120,7 @@ int32_t compositePicture(const Image& picture, Image& destination, const KeyFram
     const int32_t firstLine = static_cast<int32_t>(firstLineD);
     const int32_t lineEnd = static_cast<int32_t>(lineEndD);
 
-    const Source source{picture.pixels, rowBytesFor(srcW, 32), srcW, srcH, stepX, stepY};
+    const SourceView source{picture.pixels, rowBytesFor(srcW, 32), srcW, srcH, stepX, stepY};
     uint8_t* const dstRows = destination.pixels;
     const int32_t dstRowBytes = rowBytesFor(dstW, 32);
 
@@ -194,21 +144,32 @@ int32_t compositePicture(const Image& picture, Image& destination, const KeyFram
     for (int32_t r = firstLine; r < lineEnd; ++r) {
         if (oneField && (r & 1) == skippedParity) continue;  // skipped lines still count in r
         const double Y = R0 + sv * (r - firstLine) - halfH + Q;
-        double u = sinForU * Y + P1;
-        double v = cosT * Y + P2;
+        LineWalk walk{sinForU * Y + P1, cosT * Y + P2, du, dv, uMax, vMax};
         if (minX < 0) {
-            u += du * leftShift;
-            v += dv * leftShift;
+            walk.u += du * leftShift;
+            walk.v += dv * leftShift;
+        }
+        // The positions along a line move steadily one way, so the pixels inside the
+        // picture are one run: find its first, then draw until the first outside.
+        int32_t c = firstCol;
+        while (c < endCol && !walk.inside()) {
+            walk.step();
+            ++c;
         }
         uint8_t* pixel = dstRows + static_cast<intptr_t>(dstH - 1 - r / rowFactor) * dstRowBytes +
-                         static_cast<intptr_t>(firstCol) * 4;
-        for (int32_t c = firstCol; c < endCol; ++c, u += du, v += dv, pixel += 4) {
-            if (!(u >= 0 && u <= uMax && v >= 0 && v <= vMax)) continue;
-            const Footprint f = source.footprint(u, v);
-            if (brush == nullptr)
-                blendNormal(pixel, f, amountByte);
-            else
-                brush(pass, pixel, c, r, channel(f, 3));
+                         static_cast<intptr_t>(c) * 4;
+        if (brush == nullptr) {
+            blendRun(source, walk, pixel, endCol - c, amountByte);
+            continue;
+        }
+        uint8_t alphas[256];
+        while (c < endCol) {
+            const int32_t wanted = endCol - c < 256 ? endCol - c : 256;
+            const int32_t n = sampleAlphaRun(source, walk, alphas, wanted);
+            for (int32_t k = 0; k < n; ++k) brush(pass, pixel + 4 * k, c + k, r, alphas[k]);
+            if (n < wanted) break;
+            c += n;
+            pixel += 4 * n;
         }
     }
     return 1;
