@@ -24,6 +24,65 @@ bool pixelSize(const Image& image, int32_t& width, int32_t& height) {
 }
 
 
+// The scan's lines: which ones, where each starts in the source, and its bounds.
+struct Lines {
+    uint8_t* rows;
+    int32_t rowBytes, height, rowFactor;
+    bool oneField;
+    int32_t skippedParity;
+    int32_t firstCol, endCol, firstLine, lineEnd;
+    double R0, sv, halfH, Q, sinForU, cosT, P1, P2, du, dv, uMax, vMax, leftShift;
+    bool shiftLeft;
+};
+
+// Draws every line: finds the run of pixels inside the picture and blends it, or
+// samples its mask alpha for the brush.
+void drawLines(const SourceView& source, const Lines& l, int32_t amountByte, BrushFunction brush, BrushPass* pass) {
+    uint8_t alphas[256];
+    for (int32_t r = l.firstLine; r < l.lineEnd; ++r) {
+        if (l.oneField && (r & 1) == l.skippedParity) continue;  // skipped lines still count in r
+        const double Y = l.R0 + l.sv * (r - l.firstLine) - l.halfH + l.Q;
+        LineWalk walk{l.sinForU * Y + l.P1, l.cosT * Y + l.P2, l.du, l.dv, l.uMax, l.vMax};
+        if (l.shiftLeft) {
+            walk.u += l.du * l.leftShift;
+            walk.v += l.dv * l.leftShift;
+        }
+        // The positions along a line move steadily one way, so the pixels inside the
+        // picture are one run: find its first, then draw until the first outside.
+        int32_t c = l.firstCol;
+        while (c < l.endCol && !walk.inside()) {
+            walk.step();
+            ++c;
+        }
+        uint8_t* pixel = l.rows + static_cast<intptr_t>(l.height - 1 - r / l.rowFactor) * l.rowBytes +
+                         static_cast<intptr_t>(c) * 4;
+        if (brush == nullptr) {
+            blendRun(source, walk, pixel, l.endCol - c, amountByte);
+            continue;
+        }
+        while (c < l.endCol) {
+            const int32_t wanted = l.endCol - c < 256 ? l.endCol - c : 256;
+            const int32_t n = sampleAlphaRun(source, walk, alphas, wanted);
+            if (n > 0) brush(*pass, pixel, c, r, alphas, n);
+            if (n < wanted) break;
+            c += n;
+            pixel += 4 * n;
+        }
+    }
+}
+
+// The blur with its column sums, kept on the stack (no allocation): one entry of four
+// sums for each column a block can reach.
+void blurLines(const SourceView& source, const Lines& l, BrushPass& pass, int32_t firstCol, int32_t endCol) {
+    uint16_t columnSums[4 * maxPictureSide];
+    const int32_t right = pass.right < pass.width ? pass.right : pass.width;
+    pass.sums.columns = columnSums;
+    pass.sums.first = firstCol - pass.radius > 0 ? firstCol - pass.radius : 0;
+    pass.sums.last = endCol + pass.radius < right ? endCol + pass.radius : right;
+    if (pass.sums.last < pass.sums.first) pass.sums.last = pass.sums.first;
+    drawLines(source, l, pass.amountByte, brushFor(effectBlur), &pass);
+}
+
 }  // namespace
 
 int32_t compositePicture(const Image& picture, Image& destination, const KeyFrame& state, int32_t effect,
@@ -121,56 +180,30 @@ int32_t compositePicture(const Image& picture, Image& destination, const KeyFram
     const int32_t lineEnd = static_cast<int32_t>(lineEndD);
 
     const SourceView source{picture.pixels, rowBytesFor(srcW, 32), srcW, srcH, stepX, stepY};
-    uint8_t* const dstRows = destination.pixels;
-    const int32_t dstRowBytes = rowBytesFor(dstW, 32);
-
+    Lines lines{destination.pixels, rowBytesFor(dstW, 32), dstH, rowFactor, oneField, skippedParity,
+                firstCol, endCol, firstLine, lineEnd, R0, sv, halfH, Q, sinForU, cosT, P1, P2, du, dv, uMax, vMax,
+                minX < 0 ? leftShift : 0.0, minX < 0};
+    if (brush == nullptr) {
+        drawLines(source, lines, amountByte, nullptr, nullptr);
+        return 1;
+    }
     BrushPass pass;
-    if (brush != nullptr) {
-        pass.rows = dstRows;
-        pass.rowBytes = dstRowBytes;
-        pass.width = dstW;
-        pass.height = dstH;
-        pass.rowFactor = rowFactor;
-        pass.amountByte = amountByte;
-        pass.radius = amountByte / 16;
-        pass.cell = (3 * pass.radius) / 2;
-        pass.right = static_cast<int32_t>(colEnd);
-        pass.bottom = static_cast<int32_t>(lineLimit / rowFactor);
-        pass.tint[0] = static_cast<int32_t>((tintColor >> 16) & 0xFF);
-        pass.tint[1] = static_cast<int32_t>((tintColor >> 8) & 0xFF);
-        pass.tint[2] = static_cast<int32_t>(tintColor & 0xFF);
-    }
-
-    for (int32_t r = firstLine; r < lineEnd; ++r) {
-        if (oneField && (r & 1) == skippedParity) continue;  // skipped lines still count in r
-        const double Y = R0 + sv * (r - firstLine) - halfH + Q;
-        LineWalk walk{sinForU * Y + P1, cosT * Y + P2, du, dv, uMax, vMax};
-        if (minX < 0) {
-            walk.u += du * leftShift;
-            walk.v += dv * leftShift;
-        }
-        // The positions along a line move steadily one way, so the pixels inside the
-        // picture are one run: find its first, then draw until the first outside.
-        int32_t c = firstCol;
-        while (c < endCol && !walk.inside()) {
-            walk.step();
-            ++c;
-        }
-        uint8_t* pixel = dstRows + static_cast<intptr_t>(dstH - 1 - r / rowFactor) * dstRowBytes +
-                         static_cast<intptr_t>(c) * 4;
-        if (brush == nullptr) {
-            blendRun(source, walk, pixel, endCol - c, amountByte);
-            continue;
-        }
-        uint8_t alphas[256];
-        while (c < endCol) {
-            const int32_t wanted = endCol - c < 256 ? endCol - c : 256;
-            const int32_t n = sampleAlphaRun(source, walk, alphas, wanted);
-            for (int32_t k = 0; k < n; ++k) brush(pass, pixel + 4 * k, c + k, r, alphas[k]);
-            if (n < wanted) break;
-            c += n;
-            pixel += 4 * n;
-        }
-    }
+    pass.rows = destination.pixels;
+    pass.rowBytes = rowBytesFor(dstW, 32);
+    pass.width = dstW;
+    pass.height = dstH;
+    pass.rowFactor = rowFactor;
+    pass.amountByte = amountByte;
+    pass.radius = amountByte / 16;
+    pass.cell = (3 * pass.radius) / 2;
+    pass.right = static_cast<int32_t>(colEnd);
+    pass.bottom = static_cast<int32_t>(lineLimit / rowFactor);
+    pass.tint[0] = static_cast<int32_t>((tintColor >> 16) & 0xFF);
+    pass.tint[1] = static_cast<int32_t>((tintColor >> 8) & 0xFF);
+    pass.tint[2] = static_cast<int32_t>(tintColor & 0xFF);
+    if (brush == brushFor(effectBlur))
+        blurLines(source, lines, pass, firstCol, endCol);
+    else
+        drawLines(source, lines, amountByte, brush, &pass);
     return 1;
 }
