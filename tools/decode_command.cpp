@@ -10,9 +10,10 @@
 namespace {
 
 const char decodeUsage[] =
-    "usage: trundlewick decode PICTURE OUT.bmp|OUT.tga [options]\n"
-    "Reads a BMP, Targa, TIFF, Photoshop or JPEG picture with the plug-in's readers and\n"
-    "writes it with its writer, in the picture's own depth.\n"
+    "usage: trundlewick decode PICTURE OUT.bmp|OUT.tga|OUT.png [options]\n"
+    "Reads a PNG, BMP, Targa, TIFF, Photoshop or JPEG picture with the plug-in's readers\n"
+    "and writes it: BMP and Targa in the picture's own depth, PNG as RGB, or RGBA for\n"
+    "pictures with alpha.\n"
     "  --as-loaded        write it as a show's slot holds it: 32 bits with alpha, soft\n"
     "                     edges and video-range colours\n"
     "  --no-blur          with --as-loaded: no edge softening\n"
@@ -34,16 +35,17 @@ int decodeCommand(int argc, char** argv, int start) {
         else if (output.empty()) output = a;
         else return fail(exitBadUsage, "decode: one picture at a time (see --help)");
     }
-    if (output.empty()) return fail(exitBadUsage, "decode: give PICTURE OUT.bmp|OUT.tga (see --help)");
-    const bool targa = endsWith(output, ".tga");
-    if (!targa && !endsWith(output, ".bmp")) return fail(exitBadUsage, "decode: " + output + ": the name must end in .bmp or .tga");
+    if (output.empty()) return fail(exitBadUsage, "decode: give PICTURE OUT.bmp|OUT.tga|OUT.png (see --help)");
+    const int32_t format = endsWith(output, ".tga") ? targaFormat : endsWith(output, ".png") ? pngFormat : bmpFormat;
+    if (format == bmpFormat && !endsWith(output, ".bmp"))
+        return fail(exitBadUsage, "decode: " + output + ": the name must end in .bmp, .tga or .png");
     if ((!blur || !videoColors) && !asLoaded) return fail(exitBadUsage, "decode: --no-blur and --no-video-colors go with --as-loaded");
     routeMessages();
     std::string error;
     if (!asLoaded) {
         Image picture(16, 16, 8);
         if (!readPictureFile(input, picture, error)) return fail(exitBadInput, error);
-        return writePictureFile(output, picture, targa, error) ? exitOk : fail(exitBadInput, error);
+        return writePictureFile(output, picture, format, error) ? exitOk : fail(exitBadInput, error);
     }
     if (input.size() >= sizeof(FileRef::name)) return fail(exitBadInput, input + ": the path is longer than 255 characters");
     startEngine();
@@ -56,5 +58,5 @@ int decodeCommand(int argc, char** argv, int start) {
     collectMessages(nullptr);
     if (slot != 0 || showEngine->pictureCount != 1)
         return fail(exitBadInput, input + ": " + (message.empty() ? std::string("Can't read image file") : message));
-    return writePictureFile(output, showEngine->pictureImages[0], targa, error) ? exitOk : fail(exitBadInput, error);
+    return writePictureFile(output, showEngine->pictureImages[0], format, error) ? exitOk : fail(exitBadInput, error);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/show_engine.h"
 #include "engine/show_serialiser.h"
+#include "pictures/png_writer.h"
 #include "platform/data_file.h"
 #include "platform/services.h"
 #include "platform/utilities.h"
@@ -143,12 +144,12 @@ bool toFrame32(const Image& picture, Image& frame) {
     return true;
 }
 
-bool writePictureFile(const std::string& path, Image& image, bool targa, std::string& error) {
+bool writePictureFile(const std::string& path, Image& image, int32_t format, std::string& error) {
     DataFile file;
     file.stream = std::fopen(path.c_str(), "wb");
     if (!file.stream) return error = path + ": cannot create: " + systemReason(), false;
     file.file = fileRefFor(path.c_str());
-    bool ok = image.writePicture(file, targa ? 1 : 0);
+    bool ok = format == pngFormat ? writePng(image, file) : image.writePicture(file, format);
     ok = std::fflush(file.stream) == 0 && !std::ferror(file.stream) && ok;
     if (!ok) error = path + ": cannot write: " + systemReason();
     ok = std::fclose(file.stream) == 0 && ok;

@@ -45,8 +45,11 @@ bool readPictureFile(const std::string& path, Image& picture, std::string& error
 // The picture as 32 bits: opaque unless it carries its own alpha.
 bool toFrame32(const Image& picture, Image& frame);
 
-// Writes an Image with the plug-in's own writer (BMP, or Targa when targa is set).
-bool writePictureFile(const std::string& path, Image& image, bool targa, std::string& error);
+// Picture file formats: writePicture's BMP (0) and Targa (1), and PNG (writePng).
+enum : int32_t { bmpFormat = 0, targaFormat = 1, pngFormat = 3 };
+// Writes an Image in one of them with the plug-in's own writers; a file that could not
+// be written whole is removed.
+bool writePictureFile(const std::string& path, Image& image, int32_t format, std::string& error);
 
 bool parseSize(const std::string& text, int32_t& width, int32_t& height);
 bool parseFrameRange(const std::string& text, int32_t& first, int32_t& last);

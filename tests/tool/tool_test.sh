@@ -68,7 +68,7 @@ errors)
 1|rle.tga: Can't read compressed images|decode rle.tga out.bmp
 1|nothing.bmp: Can't open graphics file|decode nothing.bmp out.bmp
 1|frame 3: clip/00003.bmp: Can't open graphics file|render show.twk -o out --clip clip/%05d.bmp --frames 2:4 --jobs 1
-2|decode: out.png: the name must end in .bmp or .tga|decode rle.tga out.png
+2|decode: out.gif: the name must end in .bmp, .tga or .png|decode rle.tga out.gif
 1|bad.json: pictures[0].keys[0].x: expected a number|build bad.json -o bad.twk
 1|broken.json: not valid JSON|build broken.json -o bad.twk
 CASES
@@ -86,6 +86,16 @@ decode)
     "$tool" decode "$f" "$f.bmp"; check "decode $f" test $? -eq 0
     check "$f has the BMP's pixels" same_pixels ref-out.bmp "$f.bmp"
   done
+  # PNG both ways, against ImageMagick's reading of the same pixels.
+  convert ref.bmp ref.png
+  "$tool" decode ref.png ref-png.png; check "decode a PNG from elsewhere to PNG" test $? -eq 0
+  "$tool" decode ref.bmp ref-bmp.png; check "decode BMP to PNG" test $? -eq 0
+  for f in ref-png.png ref-bmp.png; do
+    check "$f is a PNG" test "$(head -c 4 "$f" | od -An -tx1 | tr -d ' ')" = 89504e47
+    check "$f holds the BMP's pixels" cmp -s <(convert ref.bmp -depth 8 rgb:-) <(convert "$f" -depth 8 rgb:-)
+  done
+  "$tool" decode ref.bmp alpha.png --as-loaded --no-blur --no-video-colors
+  check "--as-loaded PNG keeps the clear border" test "$(convert alpha.png -format '%[fx:int(255*p{0,0}.a)]/%[fx:int(255*p{8,4}.a)]' info:)" = 0/255
   "$tool" decode ref.bmp again.tga && "$tool" decode again.tga again.bmp
   check "BMP to Targa and back keeps every byte" cmp -s ref-out.bmp again.bmp
   check "written in the picture's own depth (24 bits)" test "$(od -An -tu2 -j28 -N2 ref-out.bmp | tr -d ' ')" = 24
@@ -143,6 +153,12 @@ sources)
   check "--raw-out frame 2 is the BMP's frame 2, top line first" test $? -eq 0
   "$tool" render show.twk -o black --frames 0:0 --size 40x30 --quiet
   check "no source: 40x30 frames" test "$(stat -c %s black/frame_00000.bmp)" -eq $((54 + 40 * 30 * 4))
+  convert bg.bmp bg.png
+  mkdir -p pngclip && cp bg.png pngclip/0.png
+  "$tool" render show.twk -o bgpng --background bg.png --frames 0:0 --quiet; check "render --background PNG" test $? -eq 0
+  "$tool" render show.twk -o clippng --clip pngclip/%d.png --frames 0:0 --quiet; check "render --clip PNG" test $? -eq 0
+  check "a PNG background equals the BMP one" cmp -s bg/frame_00000.bmp bgpng/frame_00000.bmp
+  check "a PNG clip equals the BMP background" cmp -s bg/frame_00000.bmp clippng/frame_00000.bmp
   "$tool" render show.twk -o tga --background bg.bmp --frames 1:1 --format tga --quiet
   check "--format tga" test -s tga/frame_00001.tga
   check "the show is drawn over the source" bash -c "! cmp -s <(tail -c +55 bg/frame_00000.bmp) <(tail -c +55 bg32.bmp)"
