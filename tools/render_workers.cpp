@@ -70,10 +70,6 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
     const bool rawIn = o.source == SourceKind::raw, rawOut = o.rawOut;
     std::fflush(nullptr);
     signal(SIGPIPE, SIG_IGN);
-    // Whole frames are megabytes: larger pipes let them cross in fewer steps (where
-    // stdin and stdout are pipes; anything else refuses and stays as it is).
-    if (rawIn) fcntl(0, F_SETPIPE_SZ, 1 << 20);
-    if (rawOut) fcntl(1, F_SETPIPE_SZ, 1 << 20);
     const size_t inBytes = rawIn ? size_t(job.source.width()) * size_t(job.source.height()) * 4 : 0;
     const size_t outBytes = rawOut ? size_t(job.width) * size_t(job.height) * 4 : 0;
     const size_t perWorker = 2 * (inBytes + outBytes) + errorBytes;
