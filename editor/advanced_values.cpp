@@ -55,6 +55,9 @@ void applyAdvancedForm(const AdvancedForm& form, const FileRef& folderItem, Show
 }
 
 void reloadAllPictures(ShowEngine& engine) {
+    // The show's content stays the same, so it is not marked as changed.
+    const bool modified = engine.modified;
     const int32_t count = engine.pictureCount < maxPictures ? engine.pictureCount : maxPictures;
     for (int32_t i = 0; i < count; ++i) loadPictureIntoSlot(engine.pictureFiles[i], i);
+    engine.modified = modified;
 }

@@ -24,5 +24,5 @@ void fillAdvancedForm(AdvancedForm& form, const ShowEngine& engine, FileRef& fol
 // written in their order.
 void applyAdvancedForm(const AdvancedForm& form, const FileRef& folderItem, ShowEngine& engine);
 // Reads every picture of the show again from its own file into its own slot, so that
-// the current loading options apply.
+// the current loading options apply. The show is not marked as changed by it.
 void reloadAllPictures(ShowEngine& engine);

@@ -147,7 +147,9 @@ TEST_F(AdvancedOptionsForm, ReloadingFindsAMissingPictureInTheNewFolder) {
     std::strcpy(folder.name, (moved + "sky.bmp").c_str());
     applyAdvancedForm(form, folder, engine());
     EXPECT_EQ(engine().altImageFolder.name, moved);
+    engine().modified = false;
     reloadAllPictures(engine());
+    EXPECT_FALSE(engine().modified);
     EXPECT_EQ(engine().pictureImages[0].width(), 6);
     EXPECT_EQ(engine().pictureImages[0].height(), 4);
     // The picture keeps the reference it was made with.
@@ -156,9 +158,10 @@ TEST_F(AdvancedOptionsForm, ReloadingFindsAMissingPictureInTheNewFolder) {
 
 TEST_F(AdvancedOptionsForm, ReloadingAnEmptyShowReadsNothing) {
     engine().pictureCount = 0;
-    engine().modified = false;
+    engine().pictureFiles[0] = fileRefFor("/nowhere/at/all.bmp");
+    engine().pictureImages[0].allocate(3, 3, 32);
     reloadAllPictures(engine());
-    EXPECT_FALSE(engine().modified);
+    EXPECT_EQ(engine().pictureImages[0].width(), 3);
 }
 
 }  // namespace
