@@ -60,7 +60,7 @@ std::vector<uint8_t> tinyPsd(const char* signature) {
 std::vector<uint8_t> targaWithJfifMark() {
     ByteWriter w;
     w.u8(0).u8(1).u8(3).le16(0).u8(0).text("JFIF").le16(0).le16(2).le16(1).u8(8).u8(0);
-    return w.fill(0x4A00 * 70 / 8, 0).fill(2, 9).bytes;
+    return w.fill(0x4A00 * 9, 0).fill(2, 9).bytes;  // 70-bit map entries take 9 bytes each
 }
 
 TEST(PictureDispatch, PicksTheReaderByFirstBytesAndPath) {
