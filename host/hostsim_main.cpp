@@ -34,6 +34,8 @@ const char usage[] =
     "  --out DIR               write each destination as DIR/frame_NNNNN.bmp\n"
     "  --expect-unchanged      fail unless every destination equals its source\n"
     "  --quiet                 print only errors\n"
+    "  --quit-first CODE       queue the editor's quit before Setup: the editor ends as\n"
+    "                          soon as it opens, 0 as if applied, 1 as if discarded\n"
     "  --window                open a bare window of the window layer, print the events\n"
     "                          that reach it and end when it is closed (no plug-in call)\n"
     "  --help                  this text\n";
@@ -43,6 +45,7 @@ struct Options {
     int32_t width = 720, height = 480, destWidth = 0, destHeight = 0;
     int32_t scale = 2997, sampleSize = 100, first = 0, last = 0, total = 300, version = 6;
     int16_t sizeFlags = 0;
+    int32_t quitFirst = -1;
     bool expectUnchanged = false, quiet = false, window = false;
 };
 
@@ -86,6 +89,8 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
                 return error = "bad --frames " + std::string(v), false;
         } else if (a == "--total" && value(v)) {
             o.total = std::atoi(v);
+        } else if (a == "--quit-first" && value(v)) {
+            o.quitFirst = std::atoi(v);
         } else if (a == "--version" && value(v)) {
             o.version = std::atoi(v);
         } else if (a == "--fields" && value(v)) {
@@ -196,6 +201,7 @@ int main(int argc, char** argv) {
         }
 
         if (o.selector == "setup" || o.selector == "1") {
+            if (o.quitFirst >= 0) PostQuitMessage(o.quitFirst);
             int16_t result = host.setup();
             if (!o.quiet)
                 std::printf("Setup: result %d, block %s, %d bytes\n", result, host.block() ? "present" : "absent",

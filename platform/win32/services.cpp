@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/utilities.h"
+#include "platform/win32/message_loop.h"
 
 void* moduleHandle = nullptr;
 
@@ -27,6 +28,7 @@ void showMessage(const char* text, bool hasNumber, int32_t number) {
         messageHook(message);
         return;
     }
+    NestedLoopGuard guard;
     MessageBoxA(nullptr, message, "", MB_OK | MB_TOPMOST | MB_TASKMODAL);
 }
 
