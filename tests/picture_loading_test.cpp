@@ -15,6 +15,7 @@
 #include "engine/show_engine.h"
 #include "pictures/picture_loading.h"
 #include "pictures/picture_operations.h"
+#include "pictures/png_writer.h"
 #include "platform/data_file.h"
 #include "platform/services.h"
 #include "platform/utilities.h"
@@ -198,6 +199,25 @@ TEST_F(PictureLoading, MovedPictureIsFoundInTheAlternativeFolderByName) {
     EXPECT_EQ(messages, std::vector<std::string>{"Can't open graphics file"});
 }
 
+// A PNG of the colour, written by the program's own writer: RGBA from a 32-bit
+// picture, RGB from a 24-bit one.
+Bytes pngOf(Pixel colour, int32_t depth) {
+    Image image(5, 4, depth);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 5; ++x) {
+            uint8_t* p = image.rowPointer(y) + x * depth / 8;
+            p[0] = colour.blue, p[1] = colour.green, p[2] = colour.red;
+            if (depth == 32) p[3] = colour.alpha;
+        }
+    const std::string path = folder() + "written.png";
+    DataFile file;
+    if (!openFile(file, refFor(path), openWrite)) return {};
+    writePng(image, file);
+    closeFile(file);
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(PictureLoading, EveryDepthBecomes32BitsWithATransparentBorder) {
     const Pixel inside{40, 80, 160, 77};
     const auto colour = [inside](int32_t, int32_t) { return inside; };
@@ -211,6 +231,8 @@ TEST_F(PictureLoading, EveryDepthBecomes32BitsWithATransparentBorder) {
         {"true-colour.bmp", fixtures::bmpFile(5, 4, 24, colour), {40, 80, 160, 255}},
         // A picture with its own alpha keeps it.
         {"alpha.tga", fixtures::targa32File(5, 4, colour), {40, 80, 160, 77}},
+        {"alpha.png", pngOf(inside, 32), {40, 80, 160, 77}},
+        {"opaque.png", pngOf(inside, 24), {40, 80, 160, 255}},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(loadPictureIntoSlot(refFor(writePicture(c.name, c.bytes)), 2), 2) << c.name;
