@@ -272,10 +272,18 @@ TEST_F(PictureLoading, PictureOptionsSoftenEdgesAndLimitColours) {
             for (int32_t c = 0; c < 3; c++) ASSERT_EQ(picture.rowPointer(row)[x * 4 + c], 234) << x << "," << row;
 }
 
-TEST_F(PictureLoading, NewPictureGoesAtTheEndCentredAtItsOwnSize) {
+TEST_F(PictureLoading, NewPictureGoesAtTheEndCentredAtItsOwnSizeInACleanSlot) {
     const FileRef file = refFor(writePicture("new.bmp", fixtures::solidBmp(6, 4, {1, 2, 3, 0})));
     engine().pictureCount = 2;
+    // What a deleted picture left in the slot.
     engine().tracks[2][0].frame = 17;
+    engine().tracks[2][0].ease = 2005;
+    engine().tracks[2][1].frame = 40;
+    engine().keyCounts[2] = 2;
+    engine().effects[2] = effectBlur;
+    engine().tintColors[2] = 0x00FF00;
+    engine().reservedA[2] = 9;
+    engine().locked[2] = 1;
     ASSERT_EQ(loadPictureIntoSlot(file, -1), 2);
     EXPECT_EQ(engine().pictureCount, 3);
     EXPECT_TRUE(engine().modified);
@@ -286,7 +294,14 @@ TEST_F(PictureLoading, NewPictureGoesAtTheEndCentredAtItsOwnSize) {
     EXPECT_EQ(first.height, 4.0f);
     EXPECT_EQ(first.rotation, 0.0f);
     EXPECT_EQ(first.amount, 0.0f);
-    EXPECT_EQ(first.frame, 17);  // the rest of the key is left as it was
+    EXPECT_EQ(first.frame, 0);
+    EXPECT_EQ(first.ease, 0.0f);
+    EXPECT_EQ(engine().keyCounts[2], 1);
+    EXPECT_EQ(engine().tracks[2][1].frame, 0);
+    EXPECT_EQ(engine().effects[2], effectNormal);
+    EXPECT_EQ(engine().tintColors[2], 255u);
+    EXPECT_EQ(engine().reservedA[2], 0u);
+    EXPECT_EQ(engine().locked[2], 0);
 
     // Changing a picture keeps its keys.
     const FileRef other = refFor(writePicture("other.bmp", fixtures::solidBmp(9, 9, {1, 2, 3, 0})));
