@@ -129,14 +129,9 @@ void stepFrame(int32_t delta) {
         stage->drawTimecodeAndAmount(editorState.currentFrame, int32_t(stage->workingStates[p].amount));
 }
 
-void setKey() {
-    if (!showEngine) return;
-    // A key the engine refuses (a locked picture, a full track) must not look stored.
-    if (!showEngine->setKeyAtCurrentFrame()) {
-        beep();
-        showFrame(editorState.currentFrame);
-    }
-}
+// The stage's store: a refused key (no picture, a locked picture, a full track)
+// beeps and must not look stored; a replaced key is no refusal.
+void setKey() { storeCurrentKey(); }
 
 void play(int32_t direction) {
     if (StageView* stage = currentStage()) stage->setPlayDirection(direction);

@@ -73,22 +73,12 @@ bool timelineCorner(const EditorWindow& editor, int32_t& tl, int32_t& tt) {
     return true;
 }
 
-}  // namespace
-
-void paintEditorWindow(EditorWindow& editor) {
-    RECT client;
-    if (!editor.handle || !GetClientRect(editor.handle, &client)) return;
-    WindowDrawing drawing(editor.handle);
-    if (!drawing.ready()) return;
-    const int32_t left = client.left, right = client.right, b = client.bottom;
-    for (int32_t y = 0; y <= b; y += tileSize)
-        for (int32_t x = 0; x <= right; x += tileSize) drawBackgroundAt(x, y);
-
-    StageView* stage = currentStage();
+// The readouts and everything drawn over their background: zoom marks, position,
+// size and rotation, the apply button, the frame rate and the picture buttons.
+void drawReadoutBlock(EditorWindow& editor, const RECT& client, const KeyFrame& state) {
+    const StageView* stage = currentStage();
     const int32_t p = showEngine ? showEngine->currentPicture : 0;
-    const KeyFrame& state = editorState.workingStates[p >= 0 && p < pictureSlots ? p : 0];
-    if (stage) stage->drawTimecodeAndAmount(editorState.currentFrame, int32_t(state.amount));
-
+    const int32_t left = client.left, right = client.right, b = client.bottom;
     selectFont(standardFont(font10), -1, 1);
     int32_t tl = 0, tt = 0;
     const bool timeline = timelineCorner(editor, tl, tt);
@@ -107,4 +97,30 @@ void paintEditorWindow(EditorWindow& editor) {
         editor.expandButton.placeButton(Rect{tl - 20, b - 28, tl - 8, b - 16});
     }
     selectFont(nullptr, -1, -1);
+}
+
+}  // namespace
+
+void paintEditorWindow(EditorWindow& editor) {
+    RECT client;
+    if (!editor.handle || !GetClientRect(editor.handle, &client)) return;
+    WindowDrawing drawing(editor.handle);
+    if (!drawing.ready()) return;
+    const int32_t right = client.right, b = client.bottom;
+    for (int32_t y = 0; y <= b; y += tileSize)
+        for (int32_t x = 0; x <= right; x += tileSize) drawBackgroundAt(x, y);
+
+    StageView* stage = currentStage();
+    const int32_t p = showEngine ? showEngine->currentPicture : 0;
+    const KeyFrame& state = editorState.workingStates[p >= 0 && p < pictureSlots ? p : 0];
+    if (stage) stage->drawTimecodeAndAmount(editorState.currentFrame, int32_t(state.amount));
+    drawReadoutBlock(editor, client, state);
+}
+
+void showStateReadouts(const KeyFrame& state) {
+    EditorWindow* editor = currentEditor();
+    RECT client;
+    if (!editor || !editor->handle || !GetClientRect(editor->handle, &client)) return;
+    WindowDrawing drawing(editor->handle);
+    if (drawing.ready()) drawReadoutBlock(*editor, client, state);
 }

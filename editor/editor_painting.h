@@ -4,6 +4,10 @@
 // working state as it is, so an edit not yet stored as a key stays on screen.
 #pragma once
 
+#include "engine/show_types.h"
+
 struct EditorWindow;
 
 void paintEditorWindow(EditorWindow& editor);
+// The readouts alone, from a working state: the stage shows a drag's values as it goes.
+void showStateReadouts(const KeyFrame& state);
