@@ -105,3 +105,9 @@ void settingsFolder(char* out, int32_t capacity) {
     if (length == 0 || length >= sizeof(folder)) copyText(folder, "c:", sizeof(folder));
     std::snprintf(out, static_cast<size_t>(capacity), "%s\\", folder);
 }
+
+bool replaceFile(const char* source, const char* target) {
+    if (source == nullptr || target == nullptr) return false;
+    // Written through, so the new file is on the disk when the call returns.
+    return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
