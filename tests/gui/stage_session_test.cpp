@@ -3,7 +3,8 @@
 // and the block that Setup hands back read again and checked key by key.
 //
 // Every gesture is one xdotool run that touches a marker file when it is done, so
-// the gestures reach the X server in order; the show is checked after Ctrl+Q has
+// the gestures reach the X server in order (no --sync: xdotool waits long for a
+// move to where the pointer already is); the show is checked after Ctrl+Q has
 // applied it and hostsim has ended. Every wait is bounded; a failure prints the
 // editor's windows and keeps a screenshot.
 #include <gtest/gtest.h>
@@ -192,15 +193,21 @@ protected:
         CloseHandle(started.hThread);
         process = started.hProcess;
         processId = started.dwProcessId;
+        threadId = started.dwThreadId;
         ASSERT_TRUE(guitest::pumpUntil([this] { return findViews(); }, 20000))
             << "no editor with two views appeared\n" << describe(windowsOf(processId));
-        // The timecode box is drawn last by the stage's paint.
-        const Rect box = screenRect(timecodeBox());
-        ASSERT_TRUE(guitest::pumpUntil([&] { return screenPixel(box.left + 40, box.top + 1) == white; }, 10000))
-            << "the stage did not paint its timecode box: " << std::hex << screenPixel(box.left + 40, box.top + 1)
-            << std::dec << " at " << box.left + 40 << "," << box.top + 1 << "\n" << describe(windowsOf(processId));
+        // The frame's white outline, then (when it is in view) the timecode box, which
+        // the stage's paint draws last.
+        ASSERT_TRUE(guitest::pumpUntil([&] { return screenPixel(frameX, frameY) == white; }, 10000))
+            << "the stage did not paint its frame\n" << describe(windowsOf(processId));
+        if (zoom == 1.0f) {
+            const Rect box = screenRect(timecodeBox());
+            ASSERT_TRUE(guitest::pumpUntil([&] { return screenPixel(box.left + 40, box.top + 1) == white; }, 10000))
+                << "the stage did not paint its timecode box";
+        }
         // Keys go to the window under the pointer's last click: the stage.
-        input("mousemove --sync " + at(-20, -20) + " sleep 0.05 click 1 sleep 0.6");
+        input("mousemove " + std::to_string(clientX + 5) + " " + std::to_string(clientY + 5) +
+              " sleep 0.05 click 1 sleep 0.6");
     }
 
     bool findViews() {
@@ -220,7 +227,9 @@ protected:
         GetClientRect(stage, &client);
         POINT origin = {0, 0};
         ClientToScreen(stage, &origin);
-        const Rect frame = placeFrame(client.right, client.bottom, stageWidth, stageHeight, 1.0f);
+        const Rect frame = placeFrame(client.right, client.bottom, stageWidth, stageHeight, zoom);
+        clientX = origin.x;
+        clientY = origin.y;
         frameX = origin.x + frame.left;
         frameY = origin.y + frame.top;
         return client.right > 0;
@@ -251,10 +260,10 @@ protected:
 
     // A press, moves 30 ms apart through the points, and a release at the last one.
     void drag(const std::vector<std::string>& points, const char* modifier = nullptr) {
-        std::string commands = "mousemove --sync " + points.front() + " sleep 0.05 ";
+        std::string commands = "mousemove " + points.front() + " sleep 0.05 ";
         if (modifier) commands += std::string("keydown ") + modifier + " sleep 0.05 ";
         commands += "mousedown 1 sleep 0.05 ";
-        for (size_t i = 1; i < points.size(); ++i) commands += "mousemove --sync " + points[i] + " sleep 0.03 ";
+        for (size_t i = 1; i < points.size(); ++i) commands += "mousemove " + points[i] + " sleep 0.03 ";
         commands += "sleep 0.05 mouseup 1 sleep 0.05 ";
         if (modifier) commands += std::string("keyup ") + modifier + " ";
         commands += "sleep 0.6";  // the next click is no double click
@@ -301,9 +310,11 @@ protected:
     std::string folder, showFile, appliedFile, settingsFile, keptSettings;
     bool hadSettings = false;
     HANDLE process = nullptr;
-    DWORD processId = 0;
+    DWORD processId = 0, threadId = 0;
     HWND editor = nullptr, stage = nullptr, timeline = nullptr;
-    int32_t frameX = 0, frameY = 0;  // the frame's top-left on the screen
+    float zoom = 1.0f;               // the "Scale" the session opens with, over 100
+    int32_t clientX = 0, clientY = 0;  // the stage's client area's top-left on the screen
+    int32_t frameX = 0, frameY = 0;    // the frame's top-left on the screen
 };
 
 const char* const pathAndSafeFrames = "[Trundlewick]\r\nAutoAddKey=1\r\nShowCameraPath=1\r\nShowTVSafe=1\r\nScale=100\r\n";
@@ -371,12 +382,12 @@ TEST_F(StageSession, DragsEndWhereTheStageCannotSeeTheRelease) {
     GetWindowRect(timeline, &line);
     const std::string overTimeline = std::to_string((line.left + line.right) / 2) + " " +
                                      std::to_string((line.top + line.bottom) / 2);
-    input("mousemove --sync " + at(200, 160) + " sleep 0.05 mousedown 1 sleep 0.05 mousemove --sync " +
-          at(230, 160) + " sleep 0.05 mousemove --sync " + overTimeline + " sleep 0.05 mouseup 1 sleep 0.1 " +
-          "mousemove --sync " + at(400, 300) + " sleep 0.05 mousemove --sync " + at(420, 310) +
+    input("mousemove " + at(200, 160) + " sleep 0.05 mousedown 1 sleep 0.05 mousemove " +
+          at(230, 160) + " sleep 0.05 mousemove " + overTimeline + " sleep 0.05 mouseup 1 sleep 0.1 " +
+          "mousemove " + at(400, 300) + " sleep 0.05 mousemove " + at(420, 310) +
           " sleep 0.1 key Return sleep 0.6");
     // A press elsewhere released over the play button does not play: the frame stays 0.
-    input("mousemove --sync " + at(-10, stageHeight + 40) + " sleep 0.05 mousedown 1 sleep 0.05 mousemove --sync " +
+    input("mousemove " + at(-10, stageHeight + 40) + " sleep 0.05 mousedown 1 sleep 0.05 mousemove " +
           at(transportButton(2).left + 9, transportButton(2).top + 9) + " sleep 0.05 mouseup 1 sleep 0.6");
     EXPECT_NE(buttonSymbol(2), litGreen);
     input("key Right sleep 0.05 key Return sleep 0.2");
@@ -390,7 +401,7 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
     open(pathAndSafeFrames);
     // A double click on the timecode box asks for a time; +0:10 is ten frames on.
     const Rect box = screenRect(timecodeBox());
-    input("mousemove --sync " + std::to_string(box.left + 20) + " " + std::to_string(box.top + 8) +
+    input("mousemove " + std::to_string(box.left + 20) + " " + std::to_string(box.top + 8) +
           " sleep 0.05 click --repeat 2 --delay 80 1");
     HWND prompt = nullptr;
     ASSERT_TRUE(guitest::pumpUntil(
@@ -414,7 +425,7 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
     RECT fieldRect;
     GetWindowRect(field, &fieldRect);
     guitest::takeScreenshot("stage_timecode_prompt");
-    input("mousemove --sync " + std::to_string(fieldRect.left + 10) + " " +
+    input("mousemove " + std::to_string(fieldRect.left + 10) + " " +
           std::to_string((fieldRect.top + fieldRect.bottom) / 2) +
           " sleep 0.05 click 1 sleep 0.1 key End shift+Home sleep 0.05 type +0:10");
     input("key Return");
@@ -439,11 +450,11 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
 
     // The transport buttons: backwards from 148, then stop.
     const Rect backward = screenRect(transportButton(0)), stop = screenRect(transportButton(1));
-    input("mousemove --sync " + std::to_string(backward.left + 9) + " " + std::to_string(backward.top + 9) +
+    input("mousemove " + std::to_string(backward.left + 9) + " " + std::to_string(backward.top + 9) +
           " sleep 0.05 click 1");
     ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(0) == litGreen; }, 5000)) << "backwards did not play";
     guitest::pumpFor(800);
-    input("mousemove --sync " + std::to_string(stop.left + 9) + " " + std::to_string(stop.top + 9) +
+    input("mousemove " + std::to_string(stop.left + 9) + " " + std::to_string(stop.top + 9) +
           " sleep 0.05 click 1");
     ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(0) != litGreen; }, 5000)) << "stop did not stop";
     input("sleep 0.6 key Return sleep 0.2");
@@ -464,6 +475,57 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
     expectKey(0, 0, 0, 200, 160, 96, 64, 0);
     expectUnchanged(1);
     expectUnchanged(3);
+}
+
+TEST_F(StageSession, AClickOnAPathDotGoesToThatKey) {
+    open(pathAndSafeFrames);
+    // The tiles' second key lies at (420, 300), frame 100: clicking its dot makes 100
+    // the current frame, where the Right key and Enter change that key.
+    input("mousemove " + at(421, 301) + " sleep 0.05 click 1 sleep 0.6 key Right sleep 0.05 key Return");
+    applyAndRead();
+    expectKey(0, 0, 0, 200, 160, 96, 64, 0);
+    expectKey(0, 1, 100, 421, 300, 120, 80, 0);
+}
+
+TEST_F(StageSession, AQuitDuringPlaybackEndsTheRun) {
+    open(pathAndSafeFrames);
+    input("key 0");  // five seconds of playback from frame 0
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) == litGreen; }, 5000)) << "0 did not play";
+    // The thread's quit (as the editor's apply posts it) stops playback, and the run
+    // ends with it at once, long before playback would have reached the end.
+    ASSERT_TRUE(PostThreadMessageA(threadId, WM_QUIT, 0, 0));
+    EXPECT_EQ(WaitForSingleObject(process, 2500), WAIT_OBJECT_0) << "the quit did not end playback and the run";
+    ASSERT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
+    std::ifstream in(appliedFile, std::ios::binary);
+    std::vector<uint8_t> block((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(readShow(block.data(), int32_t(block.size()), false)) << "the quit did not apply the show";
+    for (int32_t p = 0; p < 4; ++p) expectUnchanged(p);
+}
+
+TEST_F(StageSession, AtZoomTwoTheScrolledStageReactsWhereItDraws) {
+    zoom = 2.0f;
+    open("[Trundlewick]\r\nAutoAddKey=1\r\nShowCameraPath=1\r\nShowTVSafe=0\r\nScale=200\r\n");
+    // One line (60 pixels) right and one down with the scroll bars' arrows.
+    RECT view;
+    GetWindowRect(stage, &view);
+    const int32_t bar = GetSystemMetrics(SM_CXVSCROLL), arrow = GetSystemMetrics(SM_CXHSCROLL);
+    const std::string right = std::to_string(view.right - 1 - bar - arrow / 2) + " " +
+                              std::to_string(view.bottom - 1 - GetSystemMetrics(SM_CYHSCROLL) / 2);
+    const std::string down = std::to_string(view.right - 1 - bar / 2) + " " +
+                             std::to_string(view.bottom - 1 - GetSystemMetrics(SM_CYHSCROLL) -
+                                            GetSystemMetrics(SM_CYVSCROLL) / 2);
+    input("mousemove " + right + " sleep 0.05 click 1 sleep 0.6 mousemove " + down +
+          " sleep 0.05 click 1 sleep 0.6");
+    // The sun's centre, stage (480, 120), is drawn at content (960, 240): client
+    // (900, 180) now. Shift-click picks it there; a drag of (40, 20) view pixels
+    // moves it by (20, 10) stage pixels.
+    auto client = [this](int32_t x, int32_t y) { return std::to_string(clientX + x) + " " + std::to_string(clientY + y); };
+    shiftClick(client(900, 180));
+    drag({client(901, 181), client(921, 191), client(941, 201)});
+    guitest::takeScreenshot("stage_zoom2_scrolled");
+    applyAndRead();
+    expectUnchanged(0);
+    expectKey(1, 0, 0, 500, 130, 96, 96, 30);
 }
 
 }  // namespace
