@@ -9,5 +9,7 @@
 struct EditorWindow;
 
 void paintEditorWindow(EditorWindow& editor);
-// The readouts alone, from a working state: the stage shows a drag's values as it goes.
-void showStateReadouts(const KeyFrame& state);
+// Draws the readouts (with the zoom marks and the apply button beside them) of a
+// state the views are changing, for example during a drag, without painting the
+// rest of the editor. Nothing without an editor.
+void showReadouts(const KeyFrame& state);

@@ -149,7 +149,7 @@ void StageView::paintStage() {
     const int32_t p = showEngine->currentPicture;
     const KeyFrame& current = workingStates[p >= 0 && p < pictureSlots ? p : 0];
     layoutControls(frameBounds.right - 184, frameBounds.bottom + 4, shownAmount(current.amount));
-    showStateReadouts(current);
+    showReadouts(current);
     showScrollBars(true, true);
 }
 

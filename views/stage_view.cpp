@@ -340,7 +340,7 @@ void StageView::dragTo(int32_t fx, int32_t fy, uint32_t modifiers) {
     ::dragTo(w, drag, stageScale, fx, fy, (modifiers & MK_SHIFT) != 0, ratio);
     setCursorKind(dragMode == handleMove ? cursorHand : dragMode == handleRotate ? cursorRotate : cursorSizeNWSE);
     drawPictureOutline(p, true);
-    showStateReadouts(w);
+    showReadouts(w);
 }
 
 bool storeCurrentKey() {
