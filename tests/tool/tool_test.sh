@@ -391,6 +391,10 @@ conventions)
   "$tool" build - -o - <show.json >piped.twk
   check "build - -o -" cmp -s piped.twk show.twk
   check "info - reads stdin" test "$("$tool" info - --json <show.twk)" = "$("$tool" info show.twk --json)"
+  "$tool" info show.twk --json -o described.json
+  check "info -o FILE writes the same" test "$(cat described.json)" = "$("$tool" info show.twk --json -o -)"
+  "$tool" info show.twk -o /proc/self/none 2>err.txt
+  check "info -o into a folder that cannot be written: exit 1, one line" test $? -eq 1 -a "$(wc -l <err.txt)" -eq 1
   convert -size 7x5 gradient:red-blue -type TrueColor bmp3:p.bmp
   "$tool" decode p.bmp p-out.bmp
   "$tool" decode - -o - <p.bmp >p-piped.bmp
