@@ -5,6 +5,7 @@
 // are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -240,6 +241,75 @@ TEST_F(EditorDialogsSession, EscAndCancelChangeNothing) {
     ASSERT_TRUE(applied.ok);
     EXPECT_EQ(applied.pictureCount, 1);
     EXPECT_TRUE(applied.videoColours);
+}
+
+// A right click on the current picture opens its five key options over the stage;
+// the typed values become the key at the current frame, the ease stays.
+TEST_F(EditorDialogsSession, StageRightClickTypesTheKeyAtTheCurrentFrame) {
+    editorkit::removeSettings();
+    fixtures::writeFile(folder + "sky.bmp", fixtures::solidBmp(40, 30, {20, 200, 30, 255}));
+    KeyFrame first{};
+    first.x = 320;
+    first.y = 240;
+    first.width = 200;
+    first.height = 150;
+    first.ease = 2031;
+    ASSERT_TRUE(editorkit::writeBytes(show, editorkit::storedShow({{folder + "sky.bmp", {first}}})));
+    HostsimSetup run;
+    ASSERT_TRUE(start(run)) << run.output();
+
+    // The frame sits in the middle of the stage at 100 %, the picture in its middle;
+    // the click goes beside the centre mark.
+    const RECT client = HostsimSetup::clientRect(run.stage);
+    const int frameLeft = std::max(0L, (client.right - 640) / 2), frameTop = std::max(0L, (client.bottom - 480) / 2);
+    const int px = frameLeft + 350, py = frameTop + 260;
+    ASSERT_TRUE(editorkit::waitFor([&] { return GetGValue(HostsimSetup::pixel(run.stage, px, py)) > 150; }, 5000))
+        << "the picture is not where the test looks for it: " << std::hex << HostsimSetup::pixel(run.stage, px, py)
+        << std::dec << " at " << px << "," << py << " of " << client.right << "x" << client.bottom;
+    // Where the stage asks for the dialog, and where the dialog then opens.
+    int x = std::max(px - frameLeft + 100 - 250, 8), y = std::min(py - frameTop + 30, int(client.bottom) - 160);
+    const int m = widestLabel({"Horizontal Position", "Vertical Position", "Width", "Rotation", "@STransparency"});
+    const int valueX = x + m + 40;
+    const auto rowY = [&](int row) { return y + 36 + 20 * row + 8; };
+
+    for (const char* ending : {"Escape", "type"}) {
+        SCOPED_TRACE(ending);
+        ASSERT_TRUE(run.clickAt(run.stage, px, py, "click 3"));
+        ASSERT_TRUE(panelShown(run, x + 3, y + 3)) << "no key options at " << x << "," << y;
+        if (std::string(ending) == "Escape") {
+            ASSERT_TRUE(run.clickAt(run.stage, valueX, rowY(0)));  // a field, typed into and dropped
+            ASSERT_TRUE(HostsimSetup::keys("Delete 9"));
+            ASSERT_TRUE(run.clickAt(run.stage, valueX - 40, rowY(0)));  // the label column: the field goes
+            ASSERT_TRUE(HostsimSetup::keys("Escape"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            continue;
+        }
+        ASSERT_TRUE(run.clickAt(run.stage, valueX, rowY(0)));
+        ASSERT_TRUE(HostsimSetup::keys("1 0 0"));
+        ASSERT_TRUE(run.clickAt(run.stage, valueX, rowY(2)));
+        ASSERT_TRUE(HostsimSetup::keys("1 2 0 period 7"));
+        ASSERT_TRUE(run.clickAt(run.stage, valueX, rowY(3)));
+        ASSERT_TRUE(HostsimSetup::keys("minus 3 0"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        guitest::takeScreenshot("keyframe_options_stage_session");
+        ASSERT_TRUE(run.clickAt(run.stage, valueX, rowY(5)));  // OK, directly under the amount
+    }
+    ASSERT_EQ(applyAndClose(run), 0) << run.output();
+
+    editorkit::Bytes written;
+    ASSERT_TRUE(editorkit::readBytes(out, written));
+    const editorkit::ReadShow applied = editorkit::readStoredShow(written);
+    ASSERT_TRUE(applied.ok);
+    ASSERT_EQ(applied.keys.size(), 1u);
+    ASSERT_EQ(applied.keys[0].size(), 1u);
+    const KeyFrame& key = applied.keys[0][0];
+    EXPECT_EQ(key.x, 100.0f);
+    EXPECT_EQ(key.y, 240.0f);
+    EXPECT_EQ(key.width, 120.0f);
+    EXPECT_EQ(key.rotation, -30.0f);
+    EXPECT_EQ(key.height, 150.0f);
+    EXPECT_EQ(key.ease, 2031.0f);
+    EXPECT_EQ(key.frame, 0);
 }
 
 }  // namespace
