@@ -1,6 +1,6 @@
-// The timeline's arithmetic: the scale a show gets and the steps of Enlarge and
-// Contract (never 0, whatever the frame rate), frames to x and back, the drop limit,
-// rows and markers, where the view stands over the editor and how far it scrolls.
+// The timeline's arithmetic: the scale a show gets (never 0, whatever the frame rate),
+// frames to x and back, the drop limit, rows and markers, where the view stands over
+// the editor and how far it scrolls.
 #include "views/timeline_geometry.h"
 
 #include <gtest/gtest.h>
@@ -40,42 +40,6 @@ TEST(TimelineGeometry, ScaleFollowsTheShowLength) {
     EXPECT_EQ(timelineContentWidth(INT32_MAX, 1), timelineMaxWidth);
     EXPECT_EQ(timelineContentWidth(-50, 5), timelineAxisLeft);
     EXPECT_EQ(timelineContentWidth(100, 0), 6004);  // a scale of 0 counts as 1
-}
-
-TEST(TimelineGeometry, EnlargeAndContractStepThroughScalesAboveZero) {
-    struct Case {
-        int32_t rate, scale, enlarged, contracted;
-    };
-    const Case cases[] = {
-        {2997, 5, 10, 5},
-        {2997, 10, 20, 5},
-        {2997, 20, 30, 10},  // 40 rounded down to whole seconds
-        {2997, 25, 30, 10},
-        {2997, 30, 60, 15},
-        {2997, 60, 120, 30},
-        {2997, 1920, 1920, 960},  // 64 seconds a cell at most
-        {2500, 5, 10, 5},         // max(6, 2) = 6, down to a multiple of 5
-        {2500, 25, 50, 10},
-        // Ten frames a second: a quarter second is 2 frames, kept rather than rounded to 0.
-        {1000, 5, 10, 2},
-        {1000, 2, 4, 2},
-        // One frame a second (or a rate of 0): never a scale of 0.
-        {100, 1, 2, 1},
-        {0, 1, 2, 1},
-        {0, 64, 64, 30},
-        {3000, 0, 2, 5},  // a scale of 0 is treated as 1
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "rate " << c.rate << " scale " << c.scale);
-        EXPECT_EQ(enlargedTimeScale(c.scale, c.rate), c.enlarged);
-        EXPECT_EQ(contractedTimeScale(c.scale, c.rate), c.contracted);
-    }
-    // Walking all the way up and back down at 30 frames a second.
-    int32_t s = 5;
-    const int32_t up[] = {10, 20, 30, 60, 120, 240, 480, 960, 1920, 1920};
-    for (int32_t expected : up) EXPECT_EQ(s = enlargedTimeScale(s, 3000), expected);
-    for (int i = 0; i < 12; ++i) s = contractedTimeScale(s, 3000);
-    EXPECT_EQ(s, 5);
 }
 
 TEST(TimelineGeometry, FramesAndContentXMapBothWays) {
@@ -185,6 +149,74 @@ TEST(TimelineGeometry, ScrollRangeReachesEveryRowAndTheCursor) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(scrollForCursor(c.cursor, c.scroll, c.width), c.expected) << c.cursor << " at " << c.scroll;
+}
+
+TEST(TimelineGeometry, KeyMarksStandAtTheirFramesInsideTheAxis) {
+    // Key 0 always stands at the row's start; the others 6 pixels before their frame.
+    EXPECT_EQ(keyMarkLeft(0, 90, 6, 30, 3604), 6);
+    EXPECT_EQ(keyMarkLeft(1, 90, 6, 30, 3604), 178);
+    EXPECT_EQ(keyMarkLeft(2, 0, 6, 30, 3604), -2);
+    // A key beyond the end of the axis stands at its right end.
+    EXPECT_EQ(keyMarkLeft(1, 5000, 6, 30, 3604), 3590);
+    EXPECT_EQ(keyMarkLeft(0, 0, 6, 30, 10), -4);
+    EXPECT_EQ(keyMarkLeft(3, INT32_MIN, 6, 1, 3604), INT32_MIN);
+    // The line's x + 2 inside the 16-pixel mark, edges included.
+    const int32_t mark = keyMarkLeft(1, 90, 6, 30, 3604);  // 178 .. 194
+    EXPECT_FALSE(cursorOnKeyMark(175, mark));
+    EXPECT_TRUE(cursorOnKeyMark(176, mark));
+    EXPECT_TRUE(cursorOnKeyMark(184, mark));  // the key's own frame
+    EXPECT_TRUE(cursorOnKeyMark(192, mark));
+    EXPECT_FALSE(cursorOnKeyMark(193, mark));
+    EXPECT_FALSE(cursorOnKeyMark(INT32_MAX, mark));
+}
+
+TEST(TimelineGeometry, HoldNeedsAllSixValuesExactlyEqual) {
+    KeyFrame a{};
+    a.x = 10, a.y = 20, a.width = 30, a.height = 40, a.rotation = 5, a.amount = 50, a.frame = 0;
+    a.ease = 1000;
+    KeyFrame b = a;
+    b.frame = 90, b.ease = 3004, b.reserved5 = 7;  // neither time nor ease matter
+    EXPECT_TRUE(keysHold(a, b));
+    float KeyFrame::*const values[] = {&KeyFrame::x,      &KeyFrame::y,        &KeyFrame::width,
+                                       &KeyFrame::height, &KeyFrame::rotation, &KeyFrame::amount};
+    for (auto value : values) {
+        KeyFrame c = b;
+        c.*value += 0.001f;
+        EXPECT_FALSE(keysHold(a, c));
+    }
+}
+
+TEST(TimelineGeometry, RowLabelIsTheFileNameAndTheBrush) {
+    struct Case {
+        const char* path;
+        int32_t effect;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"C:\\Pics\\sunset.final.bmp", 3000, "sunset / Dark"},
+        {"C:\\Pics\\logo.tga", 0, "logo"},
+        {"D:title.bmp", 1000, "title / Blur"},
+        {"mask.psd", 2000, "mask / Pix"},
+        {"a\\b.bmp", 4000, "b / Light"},
+        {"a\\b.bmp", 5000, "b / Tint"},
+        {"a\\b.bmp", 6000, "b / B&W"},
+        {"a\\b.bmp", 7000, "b"},
+        {"a\\b.bmp", -1000, "b"},
+        {"a\\b.bmp", 999, "b"},
+        {"", 3000, " / Dark"},
+    };
+    for (const Case& c : cases) {
+        char label[300];
+        pictureLabel(c.path, c.effect, label, int32_t(sizeof label));
+        EXPECT_STREQ(label, c.label) << c.path << " " << c.effect;
+    }
+    char small[6];
+    pictureLabel("C:\\sunset.bmp", 3000, small, int32_t(sizeof small));
+    EXPECT_STREQ(small, "sunse");
+    pictureLabel("C:\\ab.bmp", 3000, small, int32_t(sizeof small));
+    EXPECT_STREQ(small, "ab / ");
+    pictureLabel(nullptr, 1000, small, int32_t(sizeof small));
+    EXPECT_STREQ(small, " / Bl");
 }
 
 }  // namespace

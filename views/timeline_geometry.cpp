@@ -2,6 +2,8 @@
 // a show file can hold gives a result inside 32 bits instead of wrapping round.
 #include "views/timeline_geometry.h"
 
+#include "platform/utilities.h"
+
 namespace {
 
 int32_t clampTo32(int64_t v) {
@@ -14,33 +16,11 @@ int32_t atLeastOne(int32_t v) { return v < 1 ? 1 : v; }
 
 }  // namespace
 
-int32_t wholeFramesPerSecond(int32_t frameRate100) {
-    return atLeastOne(clampTo32((int64_t(frameRate100) + 50) / 100));
-}
-
 int32_t fittedTimeScale(int32_t length, int32_t frameRate100) {
-    const int64_t g = wholeFramesPerSecond(frameRate100);
+    const int64_t g = atLeastOne(clampTo32((int64_t(frameRate100) + 50) / 100));
     if (length < 3 * g) return 5;
     if (length < 8 * g) return 10;
     return int32_t(g);
-}
-
-int32_t enlargedTimeScale(int32_t timeScale, int32_t frameRate100) {
-    const int64_t g = wholeFramesPerSecond(frameRate100);
-    int64_t s = 2 * int64_t(atLeastOne(timeScale));
-    if (s > 64 * g) s = 64 * g;
-    if (s > g) s -= s % g;  // whole seconds once a cell holds more than one
-    return atLeastOne(clampTo32(s));
-}
-
-int32_t contractedTimeScale(int32_t timeScale, int32_t frameRate100) {
-    const int32_t g = wholeFramesPerSecond(frameRate100);
-    int32_t s = atLeastOne(timeScale) / 2;
-    if (s < g / 4) s = g / 4;
-    // Multiples of five; below five frames a cell (rates under 20 frames a second)
-    // the unrounded scale is kept rather than reaching 0.
-    if (s >= 5) s -= s % 5;
-    return atLeastOne(s);
 }
 
 int32_t timelineContentWidth(int32_t length, int32_t timeScale) {
@@ -114,4 +94,35 @@ int32_t scrollForCursor(int32_t cursorX, int32_t scrollPos, int32_t clientWidth)
     if (cursorX >= scrollPos && cursorX <= scrollPos + clientWidth) return -1;
     const int32_t pos = cursorX - clientWidth / 2;
     return pos < 0 ? 0 : pos;
+}
+
+int32_t keyMarkLeft(int32_t j, int32_t frame, int32_t innerLeft, int32_t timeScale, int32_t contentWidth) {
+    int64_t left = j == 0 ? innerLeft : int64_t(timelineFrameToX(frame, timeScale)) - 6;
+    if (left > int64_t(contentWidth) - 14) left = int64_t(contentWidth) - 14;
+    return clampTo32(left);
+}
+
+bool cursorOnKeyMark(int32_t cursorX, int32_t markLeft) {
+    const int64_t x = int64_t(cursorX) + 2;
+    return x >= markLeft && x <= int64_t(markLeft) + keyMarkWidth;
+}
+
+bool keysHold(const KeyFrame& a, const KeyFrame& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.rotation == b.rotation &&
+           a.amount == b.amount;
+}
+
+void pictureLabel(const char* path, int32_t effect, char* out, int32_t capacity) {
+    if (capacity <= 0) return;
+    char name[256];
+    copyText(name, path != nullptr ? path : "", int32_t(sizeof name));
+    fileNamePart(name);
+    cutAtDot(name);
+    static const char* const suffixes[] = {"", " / Blur", " / Pix", " / Dark", " / Light", " / Tint", " / B&W"};
+    const int32_t kind = effect / 1000;
+    const char* suffix = kind >= 1 && kind <= 6 ? suffixes[kind] : "";
+    copyText(out, name, capacity);
+    int32_t used = 0;
+    while (out[used] != 0) ++used;
+    copyText(out + used, suffix, capacity - used);
 }

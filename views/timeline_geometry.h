@@ -1,9 +1,11 @@
 // The timeline's arithmetic, free of windows: how many frames a ruler cell holds,
 // frames to content x and back, where rows lie, where the view stands over the
-// editor and how far it scrolls. Integer arithmetic, divisions truncating toward zero.
+// editor and how far it scrolls, where key marks stand and what a row is labelled.
+// Integer arithmetic, divisions truncating toward zero.
 #pragma once
 #include <cstdint>
 
+#include "engine/show_types.h"
 #include "platform/rect.h"
 
 constexpr int32_t timelineCellWidth = 60;      // pixels per ruler cell
@@ -16,16 +18,10 @@ constexpr int32_t timelineKeyPickFrames = 7;   // a press this close (in frames)
 constexpr int32_t timelineExpandedRows = 4;    // the layout the expand button sets
 constexpr int32_t timelineVisibleRows = 8;     // the expanded view grows up to this many rows
 
-// The frame rate rounded to whole frames per second, never below 1 so that no scale
-// derived from it can be 0.
-int32_t wholeFramesPerSecond(int32_t frameRate100);
-
 // The scale chosen for a show length: 5 frames a cell under three seconds, 10 under
-// eight, one second a cell otherwise.
+// eight, one second a cell otherwise, where a second is the frame rate rounded to
+// whole frames and never less than one frame, so that the scale is never 0.
 int32_t fittedTimeScale(int32_t length, int32_t frameRate100);
-// Enlarge and Contract of the editor: the next larger and smaller scale, at least 1.
-int32_t enlargedTimeScale(int32_t timeScale, int32_t frameRate100);
-int32_t contractedTimeScale(int32_t timeScale, int32_t frameRate100);
 // Width of the time axis for a show length at a scale: length × 60 / scale + 4,
 // at most 32700.
 int32_t timelineContentWidth(int32_t length, int32_t timeScale);
@@ -66,3 +62,19 @@ int32_t timelineContentHeight(bool expanded, int32_t pictureCount, int32_t clien
 // client of the given width, or -1 when it is visible already.
 int32_t scrollForCursor(int32_t cursorX, int32_t scrollPos, int32_t clientWidth);
 
+
+// Content x of key j's mark on a row whose inner area starts at innerLeft: key 0
+// stands at the row's start, the others 6 pixels before their frame; never beyond
+// contentWidth - 14, so a key after the end of the axis shows at its right end.
+int32_t keyMarkLeft(int32_t j, int32_t frame, int32_t innerLeft, int32_t timeScale, int32_t contentWidth);
+constexpr int32_t keyMarkWidth = 16;
+// Whether the current-time line at content x cursorX stands on a key mark.
+bool cursorOnKeyMark(int32_t cursorX, int32_t markLeft);
+
+// Whether a picture stands still between two keys: position, size, rotation and
+// amount all exactly equal.
+bool keysHold(const KeyFrame& a, const KeyFrame& b);
+// A row's label: the picture file's name without its folder and from its first full
+// stop on, then the brush: " / Blur", " / Pix", " / Dark", " / Light", " / Tint" or
+// " / B&W". Always terminated within capacity.
+void pictureLabel(const char* path, int32_t effect, char* out, int32_t capacity);
