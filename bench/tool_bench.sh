@@ -3,7 +3,10 @@
 # and rotating over a moving background) with trundlewick render --jobs 1 --raw-out
 # and, when ffmpeg is installed, with an equivalent ffmpeg filter graph on one
 # thread, both to /dev/null; prints both frame rates and their ratio, the tool's
-# own overhead, then --jobs scaling from 1 to the core count.
+# own overhead, then --jobs scaling from 1 to the core count. With ffmpeg it also
+# times the raw pipe (ffmpeg's frames through --raw-in --raw-out) at one job against
+# the filter graph, and the README's whole pipe with the demo show at 720x480 and
+# 1920x1080 with --jobs 8. Each figure is printed beside its target.
 # Usage: bench/tool_bench.sh [path/to/trundlewick]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,6 +64,27 @@ if command -v ffmpeg >/dev/null; then
     "${inputs[@]}" -filter_complex "$graph" -map "[bg${#pics[@]}]" -frames:v $frames -f rawvideo -pix_fmt bgra -y /dev/null)
   echo "ffmpeg filter graph, one thread: $(rate "$ff_s") frames/s"
   echo "ratio trundlewick / ffmpeg: $(awk -v a="$ff_s" -v b="$tool_s" 'BEGIN { printf "%.2f", a / b }')"
+  # The raw pipe: the same source frames made by ffmpeg and read from stdin.
+  ffmpeg_frames() {  # ffmpeg_frames SIZE FRAMES: ffmpeg's test pattern as raw bgra frames on stdout
+    ffmpeg -v error -threads 1 -f lavfi -i "testsrc2=s=$1:r=30000/1001" -frames:v "$2" -f rawvideo -pix_fmt bgra -
+  }
+  pipe_s=$(timed bash -c "$(declare -f ffmpeg_frames); ffmpeg_frames $size $frames | \"$tool\" render \"$work/scene.twk\" --size $size \
+    --pictures \"$root/demo/pictures\" --raw-in --raw-out --jobs 1 --quiet >/dev/null")
+  echo "raw pipe (ffmpeg | trundlewick --raw-in --raw-out --jobs 1): $(rate "$pipe_s") frames/s," \
+    "$(awk -v a="$ff_s" -v b="$pipe_s" 'BEGIN { printf "%.2f", a / b }') x the filter graph (target 5)"
+  # The README's pipe with the demo show, 600 frames (the last pictures hold still).
+  sed 's/"length": 150/"length": 600/' "$root/demo/show.json" >"$work/demo.json"
+  "$tool" build "$work/demo.json" -o "$work/demo.twk" --pictures "$root/demo/pictures"
+  for case in "720x480 300" "1920x1080 100"; do
+    read -r dims target <<<"$case"
+    readme_s=$(timed bash -c "$(declare -f ffmpeg_frames); ffmpeg_frames $dims 600 | \"$tool\" render \"$work/demo.twk\" --size $dims \
+      --pictures \"$root/demo/pictures\" --raw-in --raw-out --jobs 8 --quiet | ffmpeg -v error -f rawvideo \
+      -pix_fmt bgra -s $dims -r 30000/1001 -i - -pix_fmt yuv420p -y \"$work/out.mp4\"")
+    tool_only_s=$(timed bash -c "$(declare -f ffmpeg_frames); ffmpeg_frames $dims 600 | \"$tool\" render \"$work/demo.twk\" --size $dims \
+      --pictures \"$root/demo/pictures\" --raw-in --raw-out --jobs 8 --quiet >/dev/null")
+    echo "README pipe, demo show, $dims, --jobs 8: $(awk -v s="$readme_s" 'BEGIN { printf "%.1f", 600 / s }') frames/s" \
+      "(target $target); without the encoder $(awk -v s="$tool_only_s" 'BEGIN { printf "%.1f", 600 / s }') frames/s"
+  done
 else
   echo "ffmpeg is not installed: the filter-graph comparison is skipped (apt-get install ffmpeg)"
 fi

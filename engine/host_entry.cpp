@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "editor/editor_run.h"
 #include "engine/frame_renderer.h"
 #include "engine/show_engine.h"
 #include "engine/show_serialiser.h"
@@ -107,9 +108,12 @@ int16_t setup(VideoRecord& record) {
         if (record.specsHandle) rememberBlock(record.specsHandle, newBlockSize);
         showEngine->resetShow();
     }
-    // The editor is not part of the plug-in yet: nothing is applied and the block
-    // stays as it is.
-    int16_t result = 1;
+    const bool ownWindowsOnly = record.version >= 1 && record.version <= 6;
+    int16_t result = 1;  // discarded, or the editor could not open: the block stays
+    if (runEditor(hostCall.hostMainWindow, ownWindowsOnly) == editorApplied) {
+        if (storeShowInBlock(record)) result = 0;
+        else showMessage("The show could not be stored: the host gave no block large enough.");
+    }
     stopEngine();
     return result;
 }

@@ -114,7 +114,7 @@ void ShowEngine::resetShow() {
         locked[p] = 0;
         if (editorState.stageViewExists) editorState.workingStates[p] = first;
     }
-    undoRing = UndoRing();  // empty, entries zeroed
+    clearUndo();
     modified = false;
     changeStamp = 0;
     pictureCount = 0;
@@ -140,7 +140,8 @@ void ShowEngine::setCurrentFrame(int32_t frame, bool redraw) {
     if (redraw && editorState.repaintViews) editorState.repaintViews();
 }
 
-bool ShowEngine::setKeyAtCurrentFrame() {
+bool ShowEngine::setKeyAtCurrentFrame(int32_t* written) {
+    if (written) *written = -1;
     int32_t p = currentPicture;
     if (!isPicture(p) || locked[p]) return false;
     int32_t& frame = editorState.currentFrame;
@@ -191,7 +192,16 @@ bool ShowEngine::setKeyAtCurrentFrame() {
     else
         pushUndo(&previous, int16_t(index), p);
 
+    const KeyFrame stored = key;
     sortKeys(p);
+    if (written) {
+        // Where sorting put it: the record with exactly the bytes written.
+        for (int32_t i = 0; i < keyCounts[p] && i < keySlots; ++i)
+            if (std::memcmp(&tracks[p][i], &stored, sizeof stored) == 0) {
+                *written = i;
+                break;
+            }
+    }
     setCurrentFrame(frame, true);
     modified = true;
     return added;

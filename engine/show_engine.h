@@ -55,7 +55,9 @@ struct ShowEngine {
     void resetShow();
     void evaluatePicture(KeyFrame& out, int32_t picture, int32_t frame, bool halfFrame) const;
     void setCurrentFrame(int32_t frame, bool redraw);
-    bool setKeyAtCurrentFrame();
+    // True when a key was added. `written`, when given, receives the index the key
+    // that was added or replaced has after sorting, or -1 when nothing was set.
+    bool setKeyAtCurrentFrame(int32_t* written = nullptr);
     void deleteKey(int32_t key, int32_t picture);
     void sortKeys(int32_t picture);
     int32_t findKeyNear(int32_t frame) const;
@@ -67,8 +69,14 @@ struct ShowEngine {
     void undo();
     void redo();
     void applyUndoEntry();
+    // Empties the journal: its entries name pictures and keys by index, so every
+    // change that renumbers or replaces whole pictures makes them meaningless.
+    void clearUndo();
 
-    int32_t stageWidth() const;  // trunc(0.75 / aspect x 640 + 0.5)
+    int32_t stageWidth() const;
+
+private:
+    bool exchangeWithShow(UndoEntry& entry);  // false when the entry fits the show no more  // trunc(0.75 / aspect x 640 + 0.5)
 };
 
 // The one engine; null when none exists.

@@ -114,6 +114,7 @@ int32_t writeShow(uint8_t* block, int32_t capacity) {
         std::memset(at + sizeof(FileRef), 0, 4);
         at += soundTrackRecordSize;
     }
+    std::memset(at, 0, 4);  // the 4 bytes the size counts past the last record
     uint16_t magic = showMagic;
     e.changeStamp = drawChangeStamp(e.changeStamp);
     std::memcpy(block, &magic, 2);

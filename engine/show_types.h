@@ -42,7 +42,8 @@ struct UndoEntry {
 };
 static_assert(sizeof(UndoEntry) == 56, "UndoEntry is 56 bytes");
 
-enum : int16_t { undoKeyAdded = 96, undoKeyDeleted = 97 };
+// An entry that could not be applied is spent and applies nothing again.
+enum : int16_t { undoKeyAdded = 96, undoKeyDeleted = 97, undoEntrySpent = 98 };
 
 constexpr int pictureSlots = 32;      // 0..31; slot 31 is scratch space for reordering
 constexpr int maxPictures = 30;       // pictureCount never exceeds this

@@ -23,6 +23,8 @@ void finishRestoredKey(KeyFrame& key, int16_t picture) {
 
 }  // namespace
 
+void ShowEngine::clearUndo() { undoRing = UndoRing(); }  // empty, entries zeroed
+
 void ShowEngine::pushUndo(const void* data, int16_t marker, int32_t picture) {
     if (picture < 0 || picture >= pictureSlots) return;
     undoRing.undoCount = atMost32(undoRing.undoCount);
@@ -55,40 +57,47 @@ void ShowEngine::applyUndoEntry() {
     int32_t position = undoRing.position;
     if (position < 0 || position >= undoSlots) return;
     UndoEntry& entry = undoRing.entries[position];
+    // An entry that cannot be applied is spent: it applies nothing from then on, so
+    // the Redo that follows an Undo that changed nothing changes nothing either.
+    if (!exchangeWithShow(entry)) entry.marker = undoEntrySpent;
+}
+
+bool ShowEngine::exchangeWithShow(UndoEntry& entry) {
     int32_t p = entry.picture;
-    if (p < 0 || p >= pictureSlots) return;
+    if (p < 0 || p >= pictureSlots) return false;
     KeyFrame* track = tracks[p];
     int32_t& count = keyCounts[p];
-    if (count < 0 || count > keySlots) return;
+    if (count < 1 || count > keySlots) return false;
 
     if (entry.marker == undoKeyAdded) {
         int32_t frame;
         std::memcpy(&frame, entry.key + offsetof(KeyFrame, frame), sizeof frame);
         // The track keeps at least one key.
-        if (count <= 1) return;
+        if (count <= 1) return false;
         int32_t k = 0;
         while (k < count && track[k].frame != frame) ++k;
-        if (k == count) return;
+        if (k == count) return false;
         std::memcpy(entry.key, &track[k], entryKeyBytes);
         entry.marker = undoKeyDeleted;
         --count;
         for (int32_t j = k; j < count; ++j) track[j] = track[j + 1];
-        modified = true;
     } else if (entry.marker == undoKeyDeleted) {
-        if (count >= keySlots) return;  // a full track has no room to put it back
+        if (count >= keySlots) return false;  // a full track has no room to put it back
         KeyFrame& key = track[count++];
         std::memcpy(&key, entry.key, entryKeyBytes);
         finishRestoredKey(key, entry.picture);
         sortKeys(p);
         entry.marker = undoKeyAdded;
-        modified = true;
-    } else if (entry.marker >= 0 && entry.marker < keySlots) {
+    } else if (entry.marker >= 0 && entry.marker < count) {
         KeyFrame& key = track[entry.marker];
         uint8_t held[entryKeyBytes];
         std::memcpy(held, &key, entryKeyBytes);
         std::memcpy(&key, entry.key, entryKeyBytes);
         std::memcpy(entry.key, held, entryKeyBytes);
         finishRestoredKey(key, entry.picture);
-        modified = true;
+    } else {
+        return false;  // a key not in use, or a spent entry
     }
+    modified = true;
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/show_engine.h"
 #include "fuzz/fuzz_support.h"
 #include "pictures/jpeg_library.h"
 #include "pictures/picture_operations.h"
@@ -58,6 +59,17 @@ int32_t readAndCheck(Reader reader, const uint8_t* data, size_t size, const std:
         fuzzCheck(image.depth() >= depths.lowest && image.depth() <= depths.highest);
     }
     return result;
+}
+
+// The one engine of the show targets, made once, with picture errors drawn as the
+// no-picture sign instead of shown.
+inline ShowEngine& fuzzEngine() {
+    if (!showEngine) {
+        setUpReaders();  // the engine asks for the JPEG library
+        showEngine = new ShowEngine();
+    }
+    showEngine->showPictureErrors = false;
+    return *showEngine;
 }
 
 }  // namespace fuzzing

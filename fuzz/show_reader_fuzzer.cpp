@@ -12,14 +12,7 @@
 
 namespace {
 
-ShowEngine& engine() {
-    if (!showEngine) {
-        fuzzing::setUpReaders();  // the engine asks for the JPEG library
-        showEngine = new ShowEngine();
-    }
-    showEngine->showPictureErrors = false;
-    return *showEngine;
-}
+ShowEngine& engine() { return fuzzing::fuzzEngine(); }
 
 void checkShow(const ShowEngine& e) {
     fuzzCheck(e.pictureCount >= 0 && e.pictureCount <= maxPictures);

@@ -27,6 +27,7 @@ const char usage[] =
     "  --frames A:B            frames to render with execute (default 0:0)\n"
     "  --total N               frames in the clip (default 300)\n"
     "  --fields none|upper|lower  field flags of the record (default none)\n"
+    "  --field-render          each frame as its two fields, one Execute each, interleaved\n"
     "  --version N             record version (default 6)\n"
     "  --source NAME|FILE.bmp  gradient (default), black, bars, or a 24/32-bit BMP file\n"
     "  --block FILE            settings block to hand to the plug-in\n"
@@ -34,6 +35,8 @@ const char usage[] =
     "  --out DIR               write each destination as DIR/frame_NNNNN.bmp\n"
     "  --expect-unchanged      fail unless every destination equals its source\n"
     "  --quiet                 print only errors\n"
+    "  --quit-first CODE       queue the editor's quit before Setup: the editor ends as\n"
+    "                          soon as it opens, 0 as if applied, 1 as if discarded\n"
     "  --window                open a bare window of the window layer, print the events\n"
     "                          that reach it and end when it is closed (no plug-in call)\n"
     "  --help                  this text\n";
@@ -43,7 +46,8 @@ struct Options {
     int32_t width = 720, height = 480, destWidth = 0, destHeight = 0;
     int32_t scale = 2997, sampleSize = 100, first = 0, last = 0, total = 300, version = 6;
     int16_t sizeFlags = 0;
-    bool expectUnchanged = false, quiet = false, window = false;
+    int32_t quitFirst = -1;
+    bool expectUnchanged = false, quiet = false, window = false, fieldRender = false;
 };
 
 bool parseSize(const char* text, int32_t& w, int32_t& h) { return std::sscanf(text, "%dx%d", &w, &h) == 2; }
@@ -67,6 +71,8 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
             std::exit(0);
         } else if (a == "--expect-unchanged") {
             o.expectUnchanged = true;
+        } else if (a == "--field-render") {
+            o.fieldRender = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--window") {
@@ -86,6 +92,8 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
                 return error = "bad --frames " + std::string(v), false;
         } else if (a == "--total" && value(v)) {
             o.total = std::atoi(v);
+        } else if (a == "--quit-first" && value(v)) {
+            o.quitFirst = std::atoi(v);
         } else if (a == "--version" && value(v)) {
             o.version = std::atoi(v);
         } else if (a == "--fields" && value(v)) {
@@ -196,13 +204,14 @@ int main(int argc, char** argv) {
         }
 
         if (o.selector == "setup" || o.selector == "1") {
+            if (o.quitFirst >= 0) PostQuitMessage(o.quitFirst);
             int16_t result = host.setup();
             if (!o.quiet)
                 std::printf("Setup: result %d, block %s, %d bytes\n", result, host.block() ? "present" : "absent",
                             host.blockSize());
         } else if (o.selector == "execute" || o.selector == "0") {
             for (int32_t frame = o.first; frame <= o.last; ++frame) {
-                int16_t result = host.execute(frame);
+                int16_t result = o.fieldRender ? host.executeFields(frame) : host.execute(frame);
                 bool unchanged = sameFrame(host.source(), host.destination());
                 if (!o.quiet)
                     std::printf("Execute frame %d: result %d, %dx%d, destination %s the source\n", frame, result,

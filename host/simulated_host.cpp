@@ -120,6 +120,54 @@ int16_t SimulatedHost::execute(int32_t frame) {
     return call(selectorExecute);
 }
 
+namespace {
+
+// Rows are bottom first: frame line r (0 at the top) is row height - 1 - r, and line j
+// of the field of parity p is frame line 2j + p.
+int32_t fieldLines(int32_t height, int32_t parity) { return (height + 1 - parity) / 2; }
+
+int32_t frameRowOfFieldRow(int32_t height, int32_t fieldHeight, int32_t parity, int32_t row) {
+    return height - 1 - (2 * (fieldHeight - 1 - row) + parity);
+}
+
+void takeField(HostFrameBuffer& frame, int32_t parity, HostFrameBuffer& field) {
+    const int32_t w = frame.width(), h = fieldLines(frame.height(), parity);
+    if (field.width() != w || field.height() != h) field.resize(w, h);
+    for (int32_t row = 0; row < h; ++row)
+        std::memcpy(field.row(row), frame.row(frameRowOfFieldRow(frame.height(), h, parity, row)), size_t(w) * 4);
+}
+
+void putField(HostFrameBuffer& field, int32_t parity, HostFrameBuffer& frame) {
+    const int32_t h = field.height();
+    for (int32_t row = 0; row < h; ++row)
+        std::memcpy(frame.row(frameRowOfFieldRow(frame.height(), h, parity, row)), field.row(row),
+                    size_t(field.width()) * 4);
+}
+
+}  // namespace
+
+int16_t SimulatedHost::executeFields(int32_t frame) {
+    record_.part = frame;
+    fill(frame, source_);
+    const int16_t flags = record_.sizeFlags;
+    const int32_t w = destination_.width(), h = destination_.height();
+    int16_t result = 0;
+    for (int32_t parity = 0; parity < 2 && result == 0; ++parity) {
+        takeField(source_, parity, fieldSource_);
+        if (fieldDestination_.width() != w || fieldDestination_.height() != fieldLines(h, parity))
+            fieldDestination_.resize(w, fieldLines(h, parity));
+        record_.source = reinterpret_cast<FrameBuffer>(&fieldSource_);
+        record_.destination = reinterpret_cast<FrameBuffer>(&fieldDestination_);
+        record_.sizeFlags = parity == 0 ? sizeFlagFieldUpperFirst : sizeFlagFieldLowerFirst;
+        result = call(selectorExecute);
+        if (result == 0) putField(fieldDestination_, parity, destination_);
+    }
+    record_.source = reinterpret_cast<FrameBuffer>(&source_);
+    record_.destination = reinterpret_cast<FrameBuffer>(&destination_);
+    record_.sizeFlags = flags;
+    return result;
+}
+
 int16_t SimulatedHost::setup() { return call(selectorSetup); }
 
 Handle HOSTCALL SimulatedHost::newHandle(int32_t size) {

@@ -55,6 +55,13 @@ public:
     // Execute for one frame: the source is filled with that frame first, as the
     // host does, then the plug-in renders into the destination.
     int16_t execute(int32_t frame);
+    // Field rendering: the frame as two fields, each rendered by its own Execute over
+    // that field's lines of the source into a destination of that field's lines, and
+    // interleaved into the destination. The field holding the top line is rendered
+    // with flag 0x100 and the other with 0x200, the flags the plug-in draws those
+    // lines for; which of the two is earlier in time is the plug-in's field options.
+    // The destination's height must be even.
+    int16_t executeFields(int32_t frame);
     int16_t setup();
     int16_t call(int16_t selector);
 
@@ -89,6 +96,7 @@ private:
     VideoRecord record_{};
     VideoRecord* recordPointer_ = &record_;
     HostFrameBuffer source_, destination_;
+    HostFrameBuffer fieldSource_, fieldDestination_;  // one field's lines
     std::vector<Block*> blocks_;
     ClipFiller filler_ = nullptr;
     void* fillerContext_ = nullptr;

@@ -7,42 +7,9 @@
 
 #include "kestojpeg/kesto_jpeg.h"
 #include "kestojpeg/kesto_output.h"
+#include "platform/win32/wic_session.h"
 
 namespace {
-
-template <typename T>
-void releaseObject(T*& object) {
-    if (object) object->Release();
-    object = nullptr;
-}
-
-// COM for the length of one read; a thread that already runs COM in another mode
-// keeps it, and only our own start is undone.
-struct ComScope {
-    bool started = false;
-    ComScope() {
-        const HRESULT result = CoInitialize(nullptr);
-        started = result == S_OK || result == S_FALSE;
-    }
-    ~ComScope() {
-        if (started) CoUninitialize();
-    }
-};
-
-struct Decoding {
-    IWICImagingFactory* factory = nullptr;
-    IWICStream* stream = nullptr;
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    IWICFormatConverter* converter = nullptr;
-    ~Decoding() {
-        releaseObject(converter);
-        releaseObject(frame);
-        releaseObject(decoder);
-        releaseObject(stream);
-        releaseObject(factory);
-    }
-};
 
 int32_t channelsOf(const WICPixelFormatGUID& format) {
     if (IsEqualGUID(format, GUID_WICPixelFormat8bppGray)) return 1;
@@ -50,7 +17,7 @@ int32_t channelsOf(const WICPixelFormatGUID& format) {
     return 3;
 }
 
-int32_t openFrame(Decoding& decoding, const char* path) {
+int32_t openFrame(WicDecoding& decoding, const char* path) {
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(&decoding.factory))))
         return kestoNoDecoder;
@@ -68,7 +35,7 @@ int32_t openFrame(Decoding& decoding, const char* path) {
     return IJL_OK;
 }
 
-int32_t readParameters(Decoding& decoding, JPEG_CORE_PROPERTIES* properties) {
+int32_t readParameters(WicDecoding& decoding, JPEG_CORE_PROPERTIES* properties) {
     UINT width = 0, height = 0;
     WICPixelFormatGUID format;
     if (FAILED(decoding.frame->GetSize(&width, &height)) || FAILED(decoding.frame->GetPixelFormat(&format)))
@@ -96,7 +63,7 @@ int32_t readGreyRows(IWICBitmapFrameDecode* frame, const JPEG_CORE_PROPERTIES* p
     return IJL_OK;
 }
 
-int32_t readImage(Decoding& decoding, JPEG_CORE_PROPERTIES* properties) {
+int32_t readImage(WicDecoding& decoding, JPEG_CORE_PROPERTIES* properties) {
     UINT width = 0, height = 0;
     WICPixelFormatGUID format;
     if (FAILED(decoding.frame->GetSize(&width, &height)) || width == 0 || height == 0 ||
@@ -143,7 +110,7 @@ int32_t KESTO_CALL ijlRead(JPEG_CORE_PROPERTIES* properties, int32_t mode) {
     if (!wholeImage && mode != IJL_JFILE_READPARAMS) return kestoBadProperties;
     if (wholeImage && !validOutput(properties)) return kestoBadProperties;
     ComScope com;
-    Decoding decoding;
+    WicDecoding decoding;
     const int32_t opened = openFrame(decoding, properties->JPGFile);
     if (opened != IJL_OK) return opened;
     return wholeImage ? readImage(decoding, properties) : readParameters(decoding, properties);

@@ -1,5 +1,6 @@
 // readPicture: picks the reader for an open file from its first bytes. The tests run
-// in a fixed order and the first that matches decides: "8BPS" or "SPB8" Photoshop,
+// in a fixed order and the first that matches decides: the PNG signature (89 50 4E 47
+// 0D 0A 1A 0A) PNG, "8BPS" or "SPB8" Photoshop,
 // "II" or "MM" TIFF, "BM" or "MB" BMP, "JFIF" at byte 6 JPEG, a path that contains
 // ".jp" or ".JP" anywhere (folders included) JPEG, and anything else Targa, which has
 // no signature. The reader's result is returned unchanged; each reader positions the
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "pictures/picture_readers.h"
+#include "pictures/png_format.h"
 #include "platform/data_file.h"
 
 namespace {
@@ -39,6 +41,7 @@ bool allocatePicture(Image& image, int32_t width, int32_t height, int32_t depth)
 int32_t readPictureOperation(Image& image, DataFile& file) {
     uint8_t bytes[signatureBytes] = {};  // what a short file lacks stays zero
     readBytes(file, bytes, signatureBytes);
+    if (std::memcmp(bytes, pngSignature, pngSignatureBytes) == 0) return readPng(image, file);
     if (starts(bytes, "8BPS") || starts(bytes, "SPB8")) return readPhotoshop(image, file);
     if (starts(bytes, "II") || starts(bytes, "MM")) return readTiff(image, file);
     if (starts(bytes, "BM") || starts(bytes, "MB")) return readBmp(image, file);

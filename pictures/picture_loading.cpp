@@ -87,18 +87,23 @@ int32_t loadPictureIntoSlot(const FileRef& file, int32_t slot) {
         return slot;
     }
     const bool adding = slot == -1;
+    const int32_t countBefore = engine->pictureCount;
     if (adding) {
         slot = engine->pictureCount < maxPictures ? engine->pictureCount : maxPictures;
         engine->pictureCount = engine->pictureCount + 1 < maxPictures ? engine->pictureCount + 1 : maxPictures;
     }
+    const FileRef fileBefore = engine->pictureFiles[slot];
     engine->pictureFiles[slot] = reference;
     copyText(engine->pictureFiles[slot].name, reference.name, sizeof reference.name);
 
     Image& picture = engine->pictureImages[slot];
     if (!picture.allocate(loaded.width(), loaded.height(), 32)) {
         showMessage("Not Enough Memory to load Image");
+        // Nothing was loaded: the show keeps its count and the slot its file.
+        engine->pictureCount = countBefore;
+        engine->pictureFiles[slot] = fileBefore;
         setCursorKind(cursorArrow);
-        return 0;
+        return adding ? -1 : slot;
     }
     // Same size: this turns 8-, 16- and 24-bit pictures into 32 bits and copies
     // 32-bit ones with their own alpha.
@@ -112,7 +117,16 @@ int32_t loadPictureIntoSlot(const FileRef& file, int32_t slot) {
     if (engine->videoColors) picture.limitToVideoRange();
 
     if (adding) {
-        // A new picture sits in the centre of the stage at its own size.
+        // A new picture starts clean, whatever the slot held before: one key, the
+        // normal brush, the default tint, unlocked.
+        engine->keyCounts[slot] = 1;
+        std::memset(engine->tracks[slot], 0, sizeof engine->tracks[slot]);
+        engine->effects[slot] = effectNormal;
+        engine->tintColors[slot] = 255;
+        engine->reservedA[slot] = 0;
+        engine->reservedB[slot] = 0;
+        engine->locked[slot] = 0;
+        // It sits in the centre of the stage at its own size.
         KeyFrame& first = engine->tracks[slot][0];
         first.width = static_cast<float>(picture.width());
         first.height = static_cast<float>(picture.height());

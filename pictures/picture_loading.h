@@ -10,5 +10,7 @@ constexpr int32_t noPictureBitmap = 133;
 
 // Loads the file into slot `slot`, or adds it after the last picture when slot is -1.
 // Returns the slot used; on failure the slot given (-1 stays -1), or 0 when the path
-// is shorter than 3 characters or the 32-bit picture cannot be allocated.
+// is shorter than 3 characters. A picture added at the end starts clean (one key,
+// normal brush, default tint, unlocked). When its 32-bit picture cannot be allocated
+// the show keeps its picture count and the slot its file reference.
 int32_t loadPictureIntoSlot(const FileRef& file, int32_t slot);

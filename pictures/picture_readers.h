@@ -13,6 +13,7 @@ int32_t readTarga(Image& image, DataFile& file);
 int32_t readTiff(Image& image, DataFile& file);
 int32_t readPhotoshop(Image& image, DataFile& file);
 int32_t readJpeg(Image& image, DataFile& file);
+int32_t readPng(Image& image, DataFile& file);
 
 // Shared by the readers: the first count bytes of the file (read from its start) into
 // head; false when the file holds fewer.

@@ -14,6 +14,9 @@ bool copyPictureSlot(int32_t target, int32_t source) {
     ShowEngine* engine = showEngine;
     if (!engine || !isSlot(target) || !isSlot(source)) return false;
     engine->modified = true;
+    // The journal names keys of slots by index; after a slot is overwritten they mean
+    // other keys, so it starts again. Every reordering of pictures passes here.
+    engine->clearUndo();
     if (target == source) return true;
     int32_t keys = engine->keyCounts[source];
     engine->keyCounts[target] = keys;
@@ -34,6 +37,7 @@ bool deletePicture(int32_t index) {
     ShowEngine* engine = showEngine;
     // Only a picture in use can be deleted: an empty show has nothing to remove.
     if (!engine || !isSlot(index) || index >= engine->pictureCount) return false;
+    engine->clearUndo();  // later pictures change their index
     const int32_t count = --engine->pictureCount;
     for (int32_t slot = index; slot < count; slot++) copyPictureSlot(slot, slot + 1);
     // The former last picture's slot: its Image, file and tint colour stay.

@@ -1,15 +1,20 @@
 // TIFF reader: the first image of an uncompressed file in either byte order, with 8
 // bits per sample and one to four samples per pixel, in one strip or several. Read:
 // ImageWidth, ImageLength, BitsPerSample, Compression, PhotometricInterpretation,
-// StripOffsets, SamplesPerPixel, RowsPerStrip and whether the picture is tiled.
-// Colour maps are not read, so palette pictures show grey levels of their indices; a
-// file without BitsPerSample is taken as 8 bits per sample. One sample gives an 8-bit
-// Image, two the Image's 16-bit format, three and four red-green-blue (and a fourth
-// byte). Refused as not supported (1): any compression, samples of any size but 8
-// bits, tiles, YCbCr pixels. Refused as unreadable (3): sides of 0, other sample
-// counts, a BitsPerSample list of no 1 to 4 values or beyond the file, a directory
-// that lies beyond the end of the file or is cut short by it. Rows and strips that
-// the file does not hold are not an error: they stay black.
+// StripOffsets, SamplesPerPixel, RowsPerStrip, ColorMap, ExtraSamples and whether the
+// picture is tiled. A file without BitsPerSample is taken as 8 bits per sample; one
+// without SamplesPerPixel as one sample when it is grey or a palette picture, three
+// when it is RGB or says nothing of its colours. One sample gives an 8-bit Image whose
+// palette is the grey ramp, the ramp reversed for white-is-zero pictures, or the
+// file's colour map (high bytes of its 16-bit entries) for palette pictures; two give
+// the Image's 16-bit format, three and four red-green-blue (and a fourth byte).
+// Colours stored multiplied by their alpha (associated alpha) are divided by it again.
+// Refused as not supported (1): any compression, samples of any size but 8 bits,
+// tiles, YCbCr pixels. Refused as unreadable (3): sides of 0, other sample counts, a
+// BitsPerSample list of no 1 to 4 values or beyond the file, a palette picture whose
+// colour map is missing or beyond the file, a directory that lies beyond the end of
+// the file or is cut short by it. Rows and strips that the file does not hold are not
+// an error: they stay black.
 #include "pictures/picture_readers.h"
 
 #include "platform/data_file.h"
@@ -24,14 +29,25 @@ enum : uint32_t {
     tagImageWidth = 256, tagImageLength = 257, tagBitsPerSample = 258, tagCompression = 259,
     tagPhotometric = 262, tagStripOffsets = 273, tagSamplesPerPixel = 277, tagRowsPerStrip = 278,
     tagTileWidth = 322, tagTileByteCounts = 325,  // 322 to 325 describe tiles
+    tagColorMap = 320, tagExtraSamples = 338,
 };
-constexpr uint32_t photometricYCbCr = 6;  // subsampled blocks, not rows of pixels
+enum : uint32_t {
+    photometricWhiteIsZero = 0, photometricBlackIsZero = 1, photometricRgb = 2, photometricPalette = 3,
+    photometricYCbCr = 6,  // subsampled blocks, not rows of pixels
+    photometricAbsent = 0xFFFFFFFF,
+};
+constexpr uint32_t associatedAlpha = 1;  // ExtraSamples: colours premultiplied by alpha
 enum : uint32_t { typeShort = 3, typeLong = 4 };
 
 struct TiffLayout {
     uint32_t width = 32;
     uint32_t height = 32;
     uint32_t samples = 3;
+    bool samplesListed = false;
+    uint32_t photometric = photometricAbsent;
+    uint32_t extraSample = 0;
+    int64_t colourMapCount = 0;
+    int64_t colourMapOffset = 0;
     int64_t rowsPerStrip = 8192;
     int64_t stripCount = 1;
     int64_t stripOffsets = 1;  // without the tag the pixels start at byte 1
@@ -97,6 +113,59 @@ void readStrips(Image& image, DataFile& file, const TiffLayout& layout, bool big
     }
 }
 
+// TIFF's own default is one sample; files that say nothing of their colours have
+// always been taken as RGB here.
+uint32_t defaultSamples(uint32_t photometric) {
+    switch (photometric) {
+        case photometricWhiteIsZero:
+        case photometricBlackIsZero:
+        case photometricPalette: return 1;
+        default: return 3;
+    }
+}
+
+// The palette of a one-sample picture. A colour map holds three runs (red, green,
+// blue) of count / 3 16-bit entries; its high bytes are the colours, and entries
+// beyond 256 are not needed by 8-bit samples.
+int32_t setPalette(Image& image, DataFile& file, const TiffLayout& layout, bool bigEndian, int64_t size) {
+    uint8_t* palette = image.palette();
+    if (layout.photometric == photometricWhiteIsZero) {
+        for (int32_t i = 0; i < 256; ++i) palette[4 * i] = palette[4 * i + 1] = palette[4 * i + 2] = static_cast<uint8_t>(255 - i);
+        return pictureRead;
+    }
+    if (layout.photometric != photometricPalette) return pictureRead;
+    const int64_t run = layout.colourMapCount / 3;
+    if (run < 1 || layout.colourMapOffset + 6 * run > size) return pictureUnreadable;
+    const int32_t entries = run < 256 ? static_cast<int32_t>(run) : 256;
+    for (int32_t colour = 0; colour < 3; ++colour) {
+        uint8_t levels[512];
+        const int64_t position = layout.colourMapOffset + 2 * run * colour;
+        if (!seekFile(file, static_cast<int32_t>(position), seekFromStart) ||
+            readBytes(file, levels, 2 * entries) != 2 * entries)
+            return pictureUnreadable;
+        // Red is the palette's third byte, blue its first.
+        for (int32_t i = 0; i < entries; ++i)
+            palette[4 * i + 2 - colour] = static_cast<uint8_t>(readUnsigned(levels + 2 * i, 2, bigEndian) >> 8);
+    }
+    for (int32_t i = entries; i < 256; ++i) palette[4 * i] = palette[4 * i + 1] = palette[4 * i + 2] = 0;
+    return pictureRead;
+}
+
+// Associated alpha: each colour sample was multiplied by alpha / 255. Dividing it out,
+// rounded, gives the straight colours the loader expects; no alpha means black.
+void divideByAlpha(Image& image) {
+    for (int32_t row = 0; row < image.height(); ++row) {
+        uint8_t* pixel = image.rowPointer(row);
+        for (int32_t x = 0; x < image.width(); ++x, pixel += 4) {
+            const uint32_t alpha = pixel[3];
+            for (int32_t c = 0; c < 3; ++c) {
+                const uint32_t level = alpha == 0 ? 0 : (pixel[c] * 255u + alpha / 2) / alpha;
+                pixel[c] = static_cast<uint8_t>(level > 255 ? 255 : level);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int32_t readTiff(Image& image, DataFile& file) {
@@ -158,8 +227,19 @@ int32_t readTiff(Image& image, DataFile& file) {
                 layout.bitsType = type;
                 for (int32_t b = 0; b < 4; ++b) layout.bitsField[b] = entry[8 + b];
                 break;
-            case tagPhotometric: layout.yCbCr = value == photometricYCbCr; break;
-            case tagSamplesPerPixel: layout.samples = value; break;
+            case tagPhotometric:
+                layout.photometric = value;
+                layout.yCbCr = value == photometricYCbCr;
+                break;
+            case tagSamplesPerPixel:
+                layout.samples = value;
+                layout.samplesListed = true;
+                break;
+            case tagColorMap:
+                layout.colourMapCount = number(entry + 4, 4);
+                layout.colourMapOffset = number(entry + 8, 4);
+                break;
+            case tagExtraSamples: layout.extraSample = value; break;
             case tagRowsPerStrip: layout.rowsPerStrip = value; break;
             default:
                 if (tag >= tagTileWidth && tag <= tagTileByteCounts) layout.tiled = true;
@@ -167,6 +247,7 @@ int32_t readTiff(Image& image, DataFile& file) {
         }
     }
     if (layout.width == 0 || layout.height == 0) return pictureUnreadable;
+    if (!layout.samplesListed) layout.samples = defaultSamples(layout.photometric);
     // Beyond four samples the depth would not fit the Image's formats (nor its header).
     if (layout.samples < 1 || layout.samples > 4) return pictureUnreadable;
     if (layout.tiled || layout.yCbCr) return pictureCompressed;
@@ -180,6 +261,11 @@ int32_t readTiff(Image& image, DataFile& file) {
     if (layout.stripCount == 1) readOneStrip(image, file, layout.stripOffsets, size, rowLength);
     else readStrips(image, file, layout, bigEndian, size, rowLength);
 
+    if (layout.samples == 1) {
+        const int32_t palette = setPalette(image, file, layout, bigEndian, size);
+        if (palette != pictureRead) return palette;
+    }
+    if (layout.samples == 4 && layout.extraSample == associatedAlpha) divideByAlpha(image);
     if (bitsPerPixel >= 24) image.swapRedBlue();
     image.flipVertical();  // TIFF stores the top line first
     return pictureRead;

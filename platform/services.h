@@ -38,5 +38,9 @@ void freeLibrary(void* library);
 // The folder that holds the settings file, ending in a separator: the Windows
 // directory on Windows, $XDG_CONFIG_HOME or $HOME/.config on Linux.
 void settingsFolder(char* out, int32_t capacity);
+// Puts the file `source` in the place of `target` in one step, replacing a target
+// that exists: a reader sees either the old file whole or the new one whole. False
+// when the system refuses; both files are then as they were.
+bool replaceFile(const char* source, const char* target);
 // The plug-in's module handle, kept at process attach (null outside Windows).
 extern void* moduleHandle;

@@ -13,6 +13,7 @@
 #include "host/simulated_host.h"
 #include "pictures/picture_loading.h"
 #include "platform/data_file.h"
+#include "tests/editor_quit.h"
 #include "tests/picture_fixtures.h"
 #include "tests/test_settings_folder.h"
 
@@ -40,7 +41,7 @@ TEST_F(HostEntry, ExecuteWithoutBlockReturnsTheSourceUnchanged) {
 TEST_F(HostEntry, FirstSetupCreatesTheBlockAndAppliesNothing) {
     SimulatedHost host(xFilter);
     EXPECT_EQ(host.block(), nullptr);
-    EXPECT_EQ(host.setup(), 1);
+    EXPECT_EQ(setupEndingWith(host, 1), 1);
     ASSERT_NE(host.block(), nullptr);
     EXPECT_EQ(host.blockSize(), 64000);
     EXPECT_EQ(showEngine, nullptr) << "Setup destroys its engine";
@@ -179,7 +180,7 @@ TEST_F(HostBlock, ExecuteReadsTheBlockOnlyWhenItsStampChanges) {
 TEST_F(HostBlock, ShowLargerThanTheBlockGetsALargerBlock) {
     SimulatedHost host(xFilter);
     host.setFrameSize(64, 48);
-    ASSERT_EQ(host.setup(), 1);
+    ASSERT_EQ(setupEndingWith(host, 1), 1);
     ASSERT_EQ(host.blockSize(), 64000);
     Handle first = host.block();
     std::vector<uint8_t> big = showBlock(30, 63);

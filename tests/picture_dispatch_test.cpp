@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "pictures/picture_formats.h"
 #include "pictures/picture_readers.h"
 #include "picture_test_files.h"
 
@@ -60,7 +61,7 @@ std::vector<uint8_t> tinyPsd(const char* signature) {
 std::vector<uint8_t> targaWithJfifMark() {
     ByteWriter w;
     w.u8(0).u8(1).u8(3).le16(0).u8(0).text("JFIF").le16(0).le16(2).le16(1).u8(8).u8(0);
-    return w.fill(0x4A00 * 70 / 8, 0).fill(2, 9).bytes;
+    return w.fill(0x4A00 * 9, 0).fill(2, 9).bytes;  // 70-bit map entries take 9 bytes each
 }
 
 TEST(PictureDispatch, PicksTheReaderByFirstBytesAndPath) {
@@ -179,7 +180,7 @@ TEST(PictureDispatch, PublicTestPictures) {
     ASSERT_TRUE(listFound) << "the list of known disagreements is missing";
     int32_t checked = 0;
     for (const ManifestEntry& e : entries) {
-        if (e.format != "bmp" && e.format != "tga" && e.format != "tiff" && e.format != "psd") continue;
+        if (e.format != "bmp" && e.format != "tga" && e.format != "tiff" && e.format != "psd" && e.format != "png") continue;
         Image image(1, 1, 24);
         const int32_t result = readPictureFile(image, corpus + "/" + e.path, readPictureOperation);
         ++checked;
@@ -192,7 +193,19 @@ TEST(PictureDispatch, PublicTestPictures) {
             EXPECT_FALSE(agrees) << e.path << " now gives its verdict: take it off the list (" << listed->second << ")";
         }
     }
-    EXPECT_GT(checked, 0) << "the manifest names no BMP, Targa, TIFF or Photoshop files";
+    EXPECT_GT(checked, 0) << "the manifest names no BMP, Targa, TIFF, Photoshop or PNG files";
+}
+
+TEST(PictureFormats, EndingsOfferedForPictureFiles) {
+    struct Case { const char* name; bool jpegReadable; bool offered; };
+    const Case cases[] = {
+        {"still.png", false, true}, {"STILL.PNG", false, true}, {"a.bmp", false, true}, {"a.tga", false, true},
+        {"a.tif", false, true},     {"a.Tiff", false, true},    {"a.psd", false, true}, {"a.jpg", true, true},
+        {"a.jpeg", true, true},     {"a.jpg", false, false},    {"a.gif", true, false}, {"png", true, false},
+        {"a.tga.bak", true, false}, {"", true, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hasPictureExtension(c.name, c.jpegReadable), c.offered) << c.name;
+    EXPECT_STREQ(pictureExtensions[0].ending, ".png") << "the format most pictures come in";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/show_engine.h"
 #include "pictures/picture_loading.h"
 #include "pictures/picture_operations.h"
+#include "pictures/png_writer.h"
 #include "platform/data_file.h"
 #include "platform/services.h"
 #include "platform/utilities.h"
@@ -198,6 +199,25 @@ TEST_F(PictureLoading, MovedPictureIsFoundInTheAlternativeFolderByName) {
     EXPECT_EQ(messages, std::vector<std::string>{"Can't open graphics file"});
 }
 
+// A PNG of the colour, written by the program's own writer: RGBA from a 32-bit
+// picture, RGB from a 24-bit one.
+Bytes pngOf(Pixel colour, int32_t depth) {
+    Image image(5, 4, depth);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 5; ++x) {
+            uint8_t* p = image.rowPointer(y) + x * depth / 8;
+            p[0] = colour.blue, p[1] = colour.green, p[2] = colour.red;
+            if (depth == 32) p[3] = colour.alpha;
+        }
+    const std::string path = folder() + "written.png";
+    DataFile file;
+    if (!openFile(file, refFor(path), openWrite)) return {};
+    writePng(image, file);
+    closeFile(file);
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(PictureLoading, EveryDepthBecomes32BitsWithATransparentBorder) {
     const Pixel inside{40, 80, 160, 77};
     const auto colour = [inside](int32_t, int32_t) { return inside; };
@@ -211,6 +231,8 @@ TEST_F(PictureLoading, EveryDepthBecomes32BitsWithATransparentBorder) {
         {"true-colour.bmp", fixtures::bmpFile(5, 4, 24, colour), {40, 80, 160, 255}},
         // A picture with its own alpha keeps it.
         {"alpha.tga", fixtures::targa32File(5, 4, colour), {40, 80, 160, 77}},
+        {"alpha.png", pngOf(inside, 32), {40, 80, 160, 77}},
+        {"opaque.png", pngOf(inside, 24), {40, 80, 160, 255}},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(loadPictureIntoSlot(refFor(writePicture(c.name, c.bytes)), 2), 2) << c.name;
@@ -250,10 +272,18 @@ TEST_F(PictureLoading, PictureOptionsSoftenEdgesAndLimitColours) {
             for (int32_t c = 0; c < 3; c++) ASSERT_EQ(picture.rowPointer(row)[x * 4 + c], 234) << x << "," << row;
 }
 
-TEST_F(PictureLoading, NewPictureGoesAtTheEndCentredAtItsOwnSize) {
+TEST_F(PictureLoading, NewPictureGoesAtTheEndCentredAtItsOwnSizeInACleanSlot) {
     const FileRef file = refFor(writePicture("new.bmp", fixtures::solidBmp(6, 4, {1, 2, 3, 0})));
     engine().pictureCount = 2;
+    // What a deleted picture left in the slot.
     engine().tracks[2][0].frame = 17;
+    engine().tracks[2][0].ease = 2005;
+    engine().tracks[2][1].frame = 40;
+    engine().keyCounts[2] = 2;
+    engine().effects[2] = effectBlur;
+    engine().tintColors[2] = 0x00FF00;
+    engine().reservedA[2] = 9;
+    engine().locked[2] = 1;
     ASSERT_EQ(loadPictureIntoSlot(file, -1), 2);
     EXPECT_EQ(engine().pictureCount, 3);
     EXPECT_TRUE(engine().modified);
@@ -264,7 +294,14 @@ TEST_F(PictureLoading, NewPictureGoesAtTheEndCentredAtItsOwnSize) {
     EXPECT_EQ(first.height, 4.0f);
     EXPECT_EQ(first.rotation, 0.0f);
     EXPECT_EQ(first.amount, 0.0f);
-    EXPECT_EQ(first.frame, 17);  // the rest of the key is left as it was
+    EXPECT_EQ(first.frame, 0);
+    EXPECT_EQ(first.ease, 0.0f);
+    EXPECT_EQ(engine().keyCounts[2], 1);
+    EXPECT_EQ(engine().tracks[2][1].frame, 0);
+    EXPECT_EQ(engine().effects[2], effectNormal);
+    EXPECT_EQ(engine().tintColors[2], 255u);
+    EXPECT_EQ(engine().reservedA[2], 0u);
+    EXPECT_EQ(engine().locked[2], 0);
 
     // Changing a picture keeps its keys.
     const FileRef other = refFor(writePicture("other.bmp", fixtures::solidBmp(9, 9, {1, 2, 3, 0})));

@@ -162,4 +162,31 @@ TEST_F(PictureSlots, InsertNeverTakesTheShowPastThirtyPictures) {
     EXPECT_STREQ(showEngine->pictureFiles[1].name, "P1");
 }
 
+// The journal names pictures and keys by index: whatever renumbers pictures or
+// overwrites a slot empties it, and a refused operation leaves it.
+TEST_F(PictureSlots, ReorderingEmptiesTheUndoJournal) {
+    struct Case {
+        const char* name;
+        bool (*operation)();
+        bool done;
+    };
+    const Case cases[] = {
+        {"copy", [] { return copyPictureSlot(0, 2); }, true},
+        {"delete", [] { return deletePicture(1); }, true},
+        {"insert", [] { return insertPictureCopy(0, scratchSlot); }, true},
+        {"move", [] { return movePicture(2, 0); }, true},
+        {"refused delete", [] { return deletePicture(4); }, false},
+        {"refused move", [] { return movePicture(1, 1); }, false},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        showEngine->pushUndo(&showEngine->tracks[1][0], 0, 1);
+        showEngine->pushUndo(&showEngine->tracks[2][0], 0, 2);
+        showEngine->undo();
+        ASSERT_EQ(c.operation(), c.done) << c.name;
+        EXPECT_EQ(showEngine->undoRing.undoCount, c.done ? 0 : 1) << c.name;
+        EXPECT_EQ(showEngine->undoRing.redoCount, c.done ? 0 : 1) << c.name;
+    }
+}
+
 }  // namespace

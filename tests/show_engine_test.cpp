@@ -267,7 +267,9 @@ TEST_F(ShowEngineTest, SetKeySnapsToANearKeyOrAddsOne) {
         const int32_t countBefore = engine->keyCounts[0];
         const int32_t frameBefore = c.added ? c.current : engine->tracks[0][c.changedIndex].frame;
 
-        EXPECT_EQ(engine->setKeyAtCurrentFrame(), c.added);
+        int32_t written = -2;
+        EXPECT_EQ(engine->setKeyAtCurrentFrame(&written), c.added);
+        EXPECT_EQ(written, c.changedIndex) << "the key set is reported where sorting put it";
         EXPECT_EQ(engine->keyCounts[0], countBefore + (c.added ? 1 : 0));
         EXPECT_TRUE(engine->modified);
         int32_t at = -1;
@@ -341,7 +343,9 @@ TEST_F(ShowEngineTest, FullOrLockedTrackRefusesAKeyAndChangesNothing) {
         std::memcpy(before.data(), engine->tracks, before.size());
         const int32_t countBefore = engine->keyCounts[0];
 
-        EXPECT_FALSE(engine->setKeyAtCurrentFrame());
+        int32_t written = 5;
+        EXPECT_FALSE(engine->setKeyAtCurrentFrame(&written));
+        EXPECT_EQ(written, -1);
         EXPECT_EQ(engine->keyCounts[0], countBefore);
         EXPECT_EQ(std::memcmp(before.data(), engine->tracks, before.size()), 0);
         EXPECT_EQ(engine->undoRing.undoCount, 0);
@@ -499,6 +503,40 @@ TEST_F(ShowEngineTest, UndoEntriesThatNoLongerFitChangeNothing) {
     other->pushUndo(&gone, 0, pictureSlots);
     other->pushUndo(&gone, 0, -1);
     EXPECT_EQ(other->undoRing.undoCount, 0);
+}
+
+// An entry that changed nothing when undone is spent: the Redo after it must not
+// apply it the other way round to whatever the track holds by then.
+TEST_F(ShowEngineTest, EntryThatChangedNothingIsSpent) {
+    struct Case {
+        const char* name;
+        std::initializer_list<int32_t> frames;
+        int16_t marker;
+        int32_t entryFrame;
+    };
+    const Case cases[] = {
+        {"an added key that has gone", {0, 50}, undoKeyAdded, 70},
+        {"an added key that is the track's only key", {70}, undoKeyAdded, 70},
+        {"a changed key no longer in use", {0, 50}, 5, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto engine = newEngine();
+        setTrack(*engine, 0, c.frames);
+        KeyFrame entryKey{};
+        entryKey.frame = c.entryFrame;
+        entryKey.x = 1234;
+        engine->pushUndo(&entryKey, c.marker, 0);
+        engine->undo();
+        // Meanwhile the track has come to hold a key at the entry's frame.
+        setTrack(*engine, 0, {0, 50, 70});
+        engine->modified = false;
+        engine->redo();
+        expectFrames(*engine, 0, {0, 50, 70});
+        for (int32_t k = 0; k < 3; ++k) EXPECT_NE(engine->tracks[0][k].x, 1234.0f);
+        EXPECT_FALSE(engine->modified);
+        EXPECT_EQ(engine->undoRing.entries[0].marker, undoEntrySpent);
+    }
 }
 
 TEST_F(ShowEngineTest, SortKeysOrdersWholeRecordsByFrame) {

@@ -98,7 +98,8 @@ TEST_F(ShowSerialiser, SizesOfTheWrittenBlock) {
     Block empty(400, 0xEE);
     EXPECT_EQ(writeShow(empty.data(), 400), 338);
     EXPECT_EQ(empty[333], 0);
-    EXPECT_EQ(empty[334], 0xEE) << "an empty show writes 334 bytes";
+    for (int at = 334; at < 338; ++at) EXPECT_EQ(empty[at], 0) << "the size counts 4 zero bytes after the header";
+    EXPECT_EQ(empty[338], 0xEE) << "an empty show writes 338 bytes";
     EXPECT_EQ(empty[0] | (empty[1] << 8), 0x1234);
     uint16_t stamp = uint16_t(empty[2] | (empty[3] << 8));
     EXPECT_NE(stamp, 0);
@@ -108,7 +109,8 @@ TEST_F(ShowSerialiser, SizesOfTheWrittenBlock) {
     addPicture(picture("one.bmp", 10, 8, 50), 1);
     Block one(800, 0xEE);
     EXPECT_EQ(writeShow(one.data(), 800), 692);
-    EXPECT_EQ(one[688], 0xEE) << "one picture with one key writes 688 bytes";
+    EXPECT_EQ(one[688] | one[689] | one[690] | one[691], 0) << "the 4 bytes after the record are zero";
+    EXPECT_EQ(one[692], 0xEE) << "one picture with one key writes 692 bytes";
     float length;
     std::memcpy(&length, one.data() + 334 + 298 + 44, 4);
     EXPECT_EQ(length, 1800.0f) << "key 0 carries the show length";

@@ -16,6 +16,7 @@ struct TargaFields {
     uint32_t identificationLength = 0;
     uint32_t colourMapLength = 0;
     uint32_t colourMapEntryBits = 0;
+    uint32_t colourMapFirst = 0;
 };
 
 TargaFields picture(uint32_t width, uint32_t height, uint32_t depth) {
@@ -26,13 +27,17 @@ TargaFields picture(uint32_t width, uint32_t height, uint32_t depth) {
     return f;
 }
 
-// The 18-byte header, the identification field and colour map (filled with 0xCC, so
-// a reader that does not skip them would show it), then `pixels`.
-std::vector<uint8_t> makeTarga(const TargaFields& f, const std::vector<uint8_t>& pixels) {
+// The 18-byte header, the identification field (filled with 0xCC, so a reader that
+// does not skip it would show it), the colour map (whole bytes per entry; 0xCC unless
+// given), then `pixels`.
+std::vector<uint8_t> makeTarga(const TargaFields& f, const std::vector<uint8_t>& pixels,
+                               const std::vector<uint8_t>& colourMap = {}) {
     ByteWriter w;
-    w.u8(f.identificationLength).u8(f.colourMapLength ? 1 : 0).u8(f.imageType).le16(0).le16(f.colourMapLength);
+    w.u8(f.identificationLength).u8(f.colourMapLength ? 1 : 0).u8(f.imageType).le16(f.colourMapFirst).le16(f.colourMapLength);
     w.u8(f.colourMapEntryBits).le16(0).le16(0).le16(f.width).le16(f.height).u8(f.depth).u8(f.descriptor);
-    w.fill(f.identificationLength + f.colourMapLength * f.colourMapEntryBits / 8, 0xCC);
+    w.fill(f.identificationLength, 0xCC);
+    if (colourMap.empty()) w.fill(f.colourMapLength * ((f.colourMapEntryBits + 7) / 8), 0xCC);
+    else w.append(colourMap);
     return w.append(pixels).bytes;
 }
 
@@ -114,18 +119,79 @@ TEST(TargaReader, TopLeftOriginEndsWithTheTopLineLast) {
 }
 
 TEST(TargaReader, SkipsIdentificationAndColourMap) {
-    // Types 0 to 3 read alike; a colour-mapped picture keeps its indices.
+    // A greyscale picture (type 3) with a map keeps the grey palette; 15-bit map
+    // entries take two bytes each.
     TargaFields f = picture(2, 1, 8);
-    f.imageType = 1;
+    f.imageType = 3;
     f.identificationLength = 5;
     f.colourMapLength = 3;
-    f.colourMapEntryBits = 15;  // 3 x 15 / 8 = 5 bytes
+    f.colourMapEntryBits = 15;
     Image image(1, 1, 24);
     ASSERT_EQ(readTargaBytes(image, makeTarga(f, {2, 1})), pictureRead);
     ASSERT_EQ(image.depth(), 8);
     EXPECT_EQ(image.rowPointer(0)[0], 2);
     EXPECT_EQ(image.rowPointer(0)[1], 1);
     EXPECT_EQ(image.palette()[4 * 2], 2) << "shown through the grey palette";
+}
+
+// The palette entry (blue, green, red) of an Image.
+std::vector<uint8_t> paletteColour(const Image& image, int32_t index) {
+    const uint8_t* entry = image.palette() + 4 * index;
+    return {entry[0], entry[1], entry[2]};
+}
+
+TEST(TargaReader, ColourMappedPicturesTakeTheirColoursFromTheMap) {
+    // A map of two entries from entry 1: index 0 lies below it and index 3 beyond it,
+    // both black; the pixel bytes stay the indices.
+    struct Case { uint32_t bits; std::vector<uint8_t> map; std::vector<uint8_t> first, second; };
+    const Case cases[] = {
+        {24, {10, 20, 30, 40, 50, 60}, {10, 20, 30}, {40, 50, 60}},
+        {32, {10, 20, 30, 99, 40, 50, 60, 0}, {10, 20, 30}, {40, 50, 60}},
+        // x rrrrr ggggg bbbbb: red 31, green 0, blue 1; then green 16.
+        {16, {0x01, 0x7C, 0x00, 0x02}, {8, 0, 255}, {0, 132, 0}},
+        {15, {0x01, 0x7C, 0x00, 0x02}, {8, 0, 255}, {0, 132, 0}},
+    };
+    for (const Case& c : cases) {
+        TargaFields f = picture(4, 1, 8);
+        f.imageType = 1;
+        f.identificationLength = 3;
+        f.colourMapFirst = 1;
+        f.colourMapLength = 2;
+        f.colourMapEntryBits = c.bits;
+        Image image(1, 1, 24);
+        ASSERT_EQ(readTargaBytes(image, makeTarga(f, {0, 1, 2, 3}, c.map)), pictureRead) << c.bits;
+        ASSERT_EQ(image.depth(), 8);
+        EXPECT_EQ(pixelAt(image, 2, 0), std::vector<uint8_t>{2}) << c.bits;
+        EXPECT_EQ(paletteColour(image, 0), (std::vector<uint8_t>{0, 0, 0})) << c.bits;
+        EXPECT_EQ(paletteColour(image, 1), c.first) << c.bits;
+        EXPECT_EQ(paletteColour(image, 2), c.second) << c.bits;
+        EXPECT_EQ(paletteColour(image, 3), (std::vector<uint8_t>{0, 0, 0})) << c.bits;
+    }
+}
+
+TEST(TargaReader, RefusesColourMappedPicturesWithoutAUsableMap) {
+    TargaFields mapped = picture(2, 1, 8);
+    mapped.imageType = 1;
+    mapped.colourMapLength = 2;
+    mapped.colourMapEntryBits = 24;
+    struct Case { const char* what; TargaFields fields; size_t cut; };
+    std::vector<Case> cases;
+    TargaFields noMap = mapped;
+    noMap.colourMapLength = 0;
+    cases.push_back({"no map", noMap, 0});
+    TargaFields oddEntries = mapped;
+    oddEntries.colourMapEntryBits = 8;
+    cases.push_back({"8-bit entries", oddEntries, 0});
+    TargaFields wideIndices = mapped;
+    wideIndices.depth = 16;
+    cases.push_back({"16-bit indices", wideIndices, 0});
+    cases.push_back({"map cut by the file's end", mapped, 5 + 2});
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = makeTarga(c.fields, {0, 1, 0, 1});
+        bytes.resize(bytes.size() - c.cut);
+        Image image(1, 1, 24);
+        EXPECT_EQ(readTargaBytes(image, bytes), pictureUnreadable) << c.what;
+    }
 }
 
 TEST(TargaReader, DepthsMapToTheImageFormats) {

@@ -86,6 +86,126 @@ TEST(TiffReader, OneSampleOnlyGetsRowsReversed) {
     EXPECT_EQ(image.rowPointer(0)[1], 4);
 }
 
+// The palette entry (blue, green, red) of an Image.
+std::vector<uint8_t> paletteColour(const Image& image, int32_t index) {
+    const uint8_t* entry = image.palette() + 4 * index;
+    return {entry[0], entry[1], entry[2]};
+}
+
+// A colour map of `run` entries per colour at byte 200 (after the directory): red i gets the high byte i,
+// green 255 - i, blue 0x80; every low byte is 0x7F, which must not show.
+void putColourMap(TiffFile& t, uint32_t run) {
+    for (uint32_t i = 0; i < run; ++i) {
+        t.put16(200 + 2 * i, (i % 256) << 8 | 0x7F);
+        t.put16(200 + 2 * (run + i), (255 - i % 256) << 8 | 0x7F);
+        t.put16(200 + 2 * (2 * run + i), 0x807F);
+    }
+}
+
+TEST(TiffReader, OneSamplePicturesShowTheirColours) {
+    for (bool big : {false, true}) {
+        // Palette: the map's high bytes, red as the palette's third byte.
+        std::vector<Entry> entries = pictureEntries(1);
+        entries.push_back({262, SHORT, 1, 3});
+        entries.push_back({320, SHORT, 768, 200});
+        TiffFile palette = twoByTwo(big, 1, entries);
+        putColourMap(palette, 256);
+        Image image(1, 1, 24);
+        ASSERT_EQ(readTiffBytes(image, palette.bytes), pictureRead) << big;
+        ASSERT_EQ(image.depth(), 8);
+        EXPECT_EQ(image.rowPointer(1)[0], 1) << "the pixels stay the indices";
+        EXPECT_EQ(paletteColour(image, 0), (std::vector<uint8_t>{0x80, 255, 0})) << big;
+        EXPECT_EQ(paletteColour(image, 3), (std::vector<uint8_t>{0x80, 252, 3})) << big;
+        EXPECT_EQ(paletteColour(image, 255), (std::vector<uint8_t>{0x80, 0, 255})) << big;
+
+        // A map of two entries per colour: the indices beyond it are black.
+        entries.back() = {320, SHORT, 6, 200};
+        TiffFile shortMap = twoByTwo(big, 1, entries);
+        putColourMap(shortMap, 2);
+        ASSERT_EQ(readTiffBytes(image, shortMap.bytes), pictureRead) << big;
+        EXPECT_EQ(paletteColour(image, 1), (std::vector<uint8_t>{0x80, 254, 1})) << big;
+        EXPECT_EQ(paletteColour(image, 2), (std::vector<uint8_t>{0, 0, 0})) << big;
+
+        // White-is-zero: the grey ramp reversed, pixels unchanged.
+        std::vector<Entry> white = pictureEntries(1);
+        white.push_back({262, SHORT, 1, 0});
+        ASSERT_EQ(readTiffBytes(image, twoByTwo(big, 1, white).bytes), pictureRead) << big;
+        EXPECT_EQ(image.rowPointer(1)[0], 1);
+        EXPECT_EQ(paletteColour(image, 0), (std::vector<uint8_t>{255, 255, 255})) << big;
+        EXPECT_EQ(paletteColour(image, 1), (std::vector<uint8_t>{254, 254, 254})) << big;
+        EXPECT_EQ(paletteColour(image, 255), (std::vector<uint8_t>{0, 0, 0})) << big;
+    }
+}
+
+TEST(TiffReader, RefusesPalettePicturesWithoutTheirMap) {
+    struct Case { const char* what; std::vector<Entry> extra; };
+    const Case cases[] = {
+        {"no map", {}},
+        {"a map of no entry", {{320, SHORT, 2, 200}}},
+        {"a map beyond the file", {{320, SHORT, 768, 100000}}},
+        {"a map cut by the file's end", {{320, SHORT, 768, 220}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Entry> entries = pictureEntries(1);
+        entries.push_back({262, SHORT, 1, 3});
+        entries.insert(entries.end(), c.extra.begin(), c.extra.end());
+        TiffFile t = twoByTwo(false, 1, entries);
+        t.put(std::vector<uint8_t>(40, 0), 200);
+        Image image(1, 1, 24);
+        EXPECT_EQ(readTiffBytes(image, t.bytes), pictureUnreadable) << c.what;
+    }
+}
+
+TEST(TiffReader, MissingSampleCountFollowsThePhotometricInterpretation) {
+    // TIFF's own default is one sample; RGB pictures have three, and a file that
+    // names no colour model keeps being read as RGB.
+    struct Case { const char* what; std::vector<Entry> extra; int32_t depth; };
+    const Case cases[] = {
+        {"white-is-zero", {{262, SHORT, 1, 0}}, 8},
+        {"black-is-zero", {{262, SHORT, 1, 1}}, 8},
+        {"palette", {{262, SHORT, 1, 3}, {320, SHORT, 768, 200}}, 8},
+        {"RGB", {{262, SHORT, 1, 2}}, 24},
+        {"separated", {{262, SHORT, 1, 5}}, 24},
+        {"no photometric interpretation", {}, 24},
+    };
+    for (const Case& c : cases) {
+        std::vector<Entry> entries = {{256, SHORT, 1, 2}, {257, SHORT, 1, 2}, {273, LONG, 1, 8}};
+        entries.insert(entries.end(), c.extra.begin(), c.extra.end());
+        TiffFile t = twoByTwo(false, 3, entries);
+        putColourMap(t, 256);
+        Image image(1, 1, 24);
+        ASSERT_EQ(readTiffBytes(image, t.bytes), pictureRead) << c.what;
+        EXPECT_EQ(image.depth(), c.depth) << c.what;
+    }
+}
+
+TEST(TiffReader, AssociatedAlphaIsDividedOut) {
+    // Red, green, blue, alpha as stored; the Image holds blue, green, red, alpha.
+    // 100 x 255 / 128 = 199.2 and 50 x 255 / 128 = 99.6 round to 199 and 100; no
+    // alpha is black; a colour above its alpha (a damaged file) ends at 255.
+    const std::vector<uint8_t> stored = {100, 50, 0, 128, 10, 20, 30, 0, 200, 10, 255, 100, 7, 8, 9, 255};
+    struct Case { uint32_t extraSample; std::vector<uint8_t> top, bottom; };
+    const Case cases[] = {
+        {1, {0, 100, 199, 128, 0, 0, 0, 0}, {255, 26, 255, 100, 9, 8, 7, 255}},
+        {2, {0, 50, 100, 128, 30, 20, 10, 0}, {255, 10, 200, 100, 9, 8, 7, 255}},
+        {0, {0, 50, 100, 128, 30, 20, 10, 0}, {255, 10, 200, 100, 9, 8, 7, 255}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Entry> entries = pictureEntries(4);
+        entries.push_back({338, SHORT, 1, c.extraSample});
+        TiffFile t(false, 40);
+        t.put(stored, 8);
+        t.ifd(40, entries);
+        Image image(1, 1, 24);
+        ASSERT_EQ(readTiffBytes(image, t.bytes), pictureRead) << c.extraSample;
+        ASSERT_EQ(image.depth(), 32);
+        const uint8_t* top = image.rowPointer(1);
+        const uint8_t* bottom = image.rowPointer(0);
+        EXPECT_EQ(std::vector<uint8_t>(top, top + 8), c.top) << c.extraSample;
+        EXPECT_EQ(std::vector<uint8_t>(bottom, bottom + 8), c.bottom) << c.extraSample;
+    }
+}
+
 TEST(TiffReader, RefusesTagValuesItCannotShow) {
     struct Case { const char* what; Entry extra; int32_t expected; };
     const Case cases[] = {

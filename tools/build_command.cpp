@@ -3,75 +3,70 @@
 #include <cstring>
 
 #include "engine/show_engine.h"
-#include "engine/show_serialiser.h"
 #include "tools/commands.h"
 #include "tools/show_json.h"
+#include "tools/show_pictures.h"
 #include "tools/tool_common.h"
 
 namespace {
 
 const char buildUsage[] =
-    "usage: trundlewick build SHOW.json -o SHOW.twk\n"
+    "usage: trundlewick build SHOW.json -o SHOW.twk [--pictures DIR] [--strict]\n"
     "Writes the show described in JSON (the form trundlewick info --json prints) as a\n"
-    "show file. Without a \"stamp\" the show gets a new change stamp.\n"
-    "  -o, --out FILE  the show file to write\n";
+    "show file. Without a \"stamp\" the show gets a new change stamp. \"-\" reads the\n"
+    "description from stdin; -o - writes the show file to stdout.\n"
+    "  -o, --out FILE  the show file to write\n"
+    "  --pictures DIR  where to look for pictures (after beside SHOW.json and the current folder)\n"
+    "  --strict        a picture that cannot be read is an error, not a warning\n";
 
 }  // namespace
 
-// Reads the description; the JSON library's own error (with its position) is
-// caught here and becomes the one-line message.
-bool readJsonFile(const std::string& path, Json& out, std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes, error)) return false;
-    try {
-        out = Json::parse(bytes.begin(), bytes.end());
-    } catch (const Json::exception& e) {
-        std::string what = e.what();
-        size_t cut = what.find("] ");
-        error = path + ": not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
-        return false;
-    }
-    return true;
-}
-
-// Writes the engine's show as a show file: the stored show's bytes, no more.
-bool writeShowFile(const std::string& path, bool hasStamp, uint16_t stamp, std::string& error) {
-    std::vector<uint8_t> block(size_t(showBlockSize()), 0);
-    int32_t size = writeShow(block.data(), int32_t(block.size()));
-    if (size <= 0) return error = path + ": the show could not be stored", false;
-    if (hasStamp) {
-        std::memcpy(block.data() + 2, &stamp, 2);
-        showEngine->changeStamp = stamp;
-    }
-    return writeWholeFile(path, block.data(), size_t(size), error);
-}
-
 int buildCommand(int argc, char** argv, int start) {
     ArgumentReader args(argc, argv, start);
-    std::string a, input, output;
+    std::string a, input, output, folder;
+    bool strict = false, inputGiven = false;
     while (args.next(a)) {
         if (a == "--help" || a == "-h") return std::fputs(buildUsage, stdout), exitOk;
         if (a == "-o" || a == "--out") {
             if (!args.value(a, output)) return exitBadUsage;
-        } else if (!a.empty() && a[0] == '-') {
+        } else if (a == "--pictures") {
+            if (!args.value(a, folder)) return exitBadUsage;
+        } else if (a == "--strict") {
+            strict = true;
+        } else if (a.size() > 1 && a[0] == '-') {
             return fail(exitBadUsage, "build: unknown option " + a + " (see trundlewick build --help)");
-        } else if (input.empty()) {
-            input = a;
+        } else if (!inputGiven) {
+            input = a, inputGiven = true;
         } else {
             return fail(exitBadUsage, "build: one description at a time (" + input + " and " + a + ")");
         }
     }
+    if (args.bad()) return exitBadUsage;
     if (input.empty() || output.empty()) return fail(exitBadUsage, "build: give SHOW.json -o SHOW.twk (see --help)");
     routeMessages();
+    const std::string subject = input == "-" ? "stdin" : input;
     Json show;
     std::string error;
     if (!readJsonFile(input, show, error)) return fail(exitBadInput, error);
     startEngine();
-    bool hasStamp = false;
-    uint16_t stamp = 0;
-    if (!showFromJson(show, hasStamp, stamp, error)) return fail(exitBadInput, input + ": " + error);
-    if (hasStamp && stamp == 0)
-        warn(input + ": change stamp 0 is the stamp of a new engine: the plug-in will render no pictures of this show");
-    if (!writeShowFile(output, hasStamp, stamp, error)) return fail(exitBadInput, error);
+    ShowExtras extras;
+    if (!showFromJson(show, extras, error)) return fail(exitBadInput, subject + ": " + error);
+    if (extras.hasStamp && extras.stamp == 0)
+        warn(subject + ": change stamp 0 is the stamp of a new engine: the plug-in will render no pictures of this show");
+    if (extras.hasAspect && extras.aspect != StageAspect::standard)
+        warn(subject + ": a show file does not hold the stage's aspect: render it with --aspect " +
+             aspectName(extras.aspect));
+    // Names are stored as written; the check only tells which pictures will be missing.
+    std::vector<std::string> problems, names;
+    for (int32_t p = 0; p < showEngine->pictureCount; ++p) {
+        std::string name(showEngine->pictureFiles[p].name, strnlen(showEngine->pictureFiles[p].name, 255)), path;
+        names.push_back(name);
+        problems.push_back(name.size() < 3 ? std::string() : findPicture(name, input, folder, path));
+    }
+    int32_t missing = warnMissingPictures(problems, names, subject);
+    if (strict && missing > 0)
+        return fail(exitBadInput, subject + ": " + std::to_string(missing) + " picture" + (missing == 1 ? "" : "s") +
+                                      " cannot be read (--strict)");
+    if (!writeShowFile(output, extras, error)) return fail(exitBadInput, error);
     return exitOk;
 }

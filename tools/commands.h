@@ -7,3 +7,4 @@ int decodeCommand(int argc, char** argv, int start);
 int infoCommand(int argc, char** argv, int start);
 int buildCommand(int argc, char** argv, int start);
 int demoCommand(int argc, char** argv, int start);
+int previewCommand(int argc, char** argv, int start);

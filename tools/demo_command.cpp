@@ -13,8 +13,6 @@
 #define TRUNDLEWICK_DEMO_DIR "demo"
 #endif
 
-bool readJsonFile(const std::string& path, Json& out, std::string& error);
-bool writeShowFile(const std::string& path, bool hasStamp, uint16_t stamp, std::string& error);
 
 namespace {
 
@@ -51,7 +49,7 @@ int demoCommand(int argc, char** argv, int start) {
             if (!parseCount(v, render.jobs)) return fail(exitBadUsage, "--jobs " + v + ": expected a whole number from 1");
         } else if (a == "--quiet" || a == "-q") {
             render.quiet = true;
-        } else if (!a.empty() && a[0] == '-') {
+        } else if (a.size() > 1 && a[0] == '-') {
             return fail(exitBadUsage, "demo: unknown option " + a + " (see trundlewick demo --help)");
         } else if (out.empty()) {
             out = a;
@@ -59,6 +57,7 @@ int demoCommand(int argc, char** argv, int start) {
             return fail(exitBadUsage, "demo: one folder at a time (" + out + " and " + a + ")");
         }
     }
+    if (args.bad()) return exitBadUsage;
     if (out.empty()) return fail(exitBadUsage, "demo: which folder? (see trundlewick demo --help)");
     routeMessages();
     std::error_code failed;
@@ -69,11 +68,11 @@ int demoCommand(int argc, char** argv, int start) {
     std::string error;
     if (!readJsonFile(demo + "/show.json", show, error)) return fail(exitBadInput, error);
     startEngine();
-    bool hasStamp = false;
-    uint16_t stamp = 0;
-    if (!showFromJson(show, hasStamp, stamp, error)) return fail(exitBadInput, demo + "/show.json: " + error);
+    ShowExtras extras;
+    if (!showFromJson(show, extras, error)) return fail(exitBadInput, demo + "/show.json: " + error);
     const std::string showFile = out + "/demo.twk";
-    if (!writeShowFile(showFile, false, 0, error)) return fail(exitBadInput, error);
+    extras.hasStamp = false;  // a new stamp, as the editor gives a show it stores
+    if (!writeShowFile(showFile, extras, error)) return fail(exitBadInput, error);
     // The render starts from a fresh engine, exactly as the host's first frame does.
     delete showEngine;
     showEngine = nullptr;
@@ -84,6 +83,7 @@ int demoCommand(int argc, char** argv, int start) {
     render.pattern = PatternKind::moving;
     render.pictureFolder = demo + "/pictures";
     render.width = 720, render.height = 480;
+    render.aspect = extras.aspect;
     int status = runRender(render);
     if (status != exitOk) return status;
 

@@ -64,10 +64,41 @@ void fillMovingPattern(int32_t frame, HostFrameBuffer& buffer) {
     }
 }
 
+size_t readRawFrame(std::FILE* in, HostFrameBuffer& buffer) {
+    const size_t bytes = size_t(buffer.width()) * 4;
+    size_t total = 0;
+    for (int32_t y = buffer.height() - 1; y >= 0; --y) {
+        size_t got = std::fread(buffer.row(y), 1, bytes, in);
+        total += got;
+        if (got != bytes) break;
+    }
+    return total;
+}
+
+void copyRawFrame(const uint8_t* from, HostFrameBuffer& buffer) {
+    const size_t bytes = size_t(buffer.width()) * 4;
+    for (int32_t y = buffer.height() - 1; y >= 0; --y, from += bytes) std::memcpy(buffer.row(y), from, bytes);
+}
+
+void copyToRaw(HostFrameBuffer& buffer, uint8_t* to) {
+    const size_t bytes = size_t(buffer.width()) * 4;
+    for (int32_t y = buffer.height() - 1; y >= 0; --y, to += bytes) std::memcpy(to, buffer.row(y), bytes);
+}
+
+std::string FrameSource::clipFile(int32_t frame) const { return clipFileName(clip_, frame + startNumber_); }
+
+int32_t FrameSource::firstMissingClipFrame(int32_t from, int32_t to) const {
+    for (int32_t frame = from; frame <= to; ++frame)
+        if (std::FILE* f = std::fopen(clipFile(frame).c_str(), "rb")) std::fclose(f);
+        else return frame;
+    return to + 1;
+}
+
 bool FrameSource::open(const RenderOptions& options, std::string& error) {
     kind_ = options.source;
     pattern_ = options.pattern;
     clip_ = options.clip;
+    startNumber_ = options.startNumber;
     width_ = height_ = 0;
     switch (kind_) {
         case SourceKind::picture:
@@ -87,7 +118,7 @@ bool FrameSource::open(const RenderOptions& options, std::string& error) {
 }
 
 bool FrameSource::readClipFrame(int32_t frame, std::string& error) {
-    std::string name = clipFileName(clip_, frame);
+    std::string name = clipFile(frame);
     if (!readPictureFile(name, picture_, error)) return error = "frame " + std::to_string(frame) + ": " + error, false;
     if (!toFrame32(picture_, frame32_)) return error = name + ": not enough memory", false;
     return true;
@@ -99,7 +130,7 @@ void FrameSource::copyPicture(HostFrameBuffer& buffer) {
     for (int32_t y = 0; y < h; ++y) std::memcpy(buffer.row(y), frame32_.rowPointer(y), size_t(w) * 4);
 }
 
-bool FrameSource::fill(int32_t frame, HostFrameBuffer& buffer, std::FILE* rawIn, std::string& error) {
+bool FrameSource::fill(int32_t frame, HostFrameBuffer& buffer, std::string& error) {
     switch (kind_) {
         case SourceKind::black:
             // Opaque black: blue, green and red 0, alpha 255. It never changes.
@@ -119,20 +150,7 @@ bool FrameSource::fill(int32_t frame, HostFrameBuffer& buffer, std::FILE* rawIn,
             if (!readClipFrame(frame, error)) return false;
             copyPicture(buffer);
             return true;
-        case SourceKind::raw: {
-            // Raw frames come top line first; the host's rows start at the bottom.
-            const int32_t w = buffer.width(), h = buffer.height();
-            for (int32_t y = h - 1; y >= 0; --y) {
-                size_t got = std::fread(buffer.row(y), 1, size_t(w) * 4, rawIn);
-                if (got != size_t(w) * 4) {
-                    error = "stdin: frame " + std::to_string(frame) + " is missing or short (raw frames of " +
-                            std::to_string(w) + "x" + std::to_string(h) + " are " + std::to_string(int64_t(w) * h * 4) +
-                            " bytes)";
-                    return false;
-                }
-            }
-            return true;
-        }
+        case SourceKind::raw: return true;  // read by the caller
     }
     return true;
 }

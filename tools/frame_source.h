@@ -17,8 +17,12 @@ public:
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     void setSize(int32_t width, int32_t height) { width_ = width, height_ = height; }
-    // Fills the host's source buffer with the frame; raw frames come from rawIn.
-    bool fill(int32_t frame, HostFrameBuffer& buffer, std::FILE* rawIn, std::string& error);
+    // Fills the host's source buffer with the frame (not for raw sources).
+    bool fill(int32_t frame, HostFrameBuffer& buffer, std::string& error);
+    // The clip's file for a frame, and the first frame from `from` to `to` whose file
+    // does not exist (to + 1 when every one does).
+    std::string clipFile(int32_t frame) const;
+    int32_t firstMissingClipFrame(int32_t from, int32_t to) const;
 
 private:
     bool readClipFrame(int32_t frame, std::string& error);
@@ -27,6 +31,7 @@ private:
     SourceKind kind_ = SourceKind::black;
     PatternKind pattern_ = PatternKind::moving;
     std::string clip_;
+    int32_t startNumber_ = 0;
     Image picture_{16, 16, 8};   // as read, in the file's depth
     Image frame32_{16, 16, 32};  // the same at 32 bits
     bool pictureCopied_ = false;
@@ -37,6 +42,12 @@ private:
 // other conversion besides "%%".
 bool validClipPattern(const std::string& pattern);
 std::string clipFileName(const std::string& pattern, int32_t frame);
+
+// Raw frames are top line first; the host's rows start at the bottom. readRawFrame
+// returns the bytes read: a whole frame, or fewer where the input ends.
+size_t readRawFrame(std::FILE* in, HostFrameBuffer& buffer);
+void copyRawFrame(const uint8_t* topLineFirst, HostFrameBuffer& buffer);
+void copyToRaw(HostFrameBuffer& buffer, uint8_t* topLineFirst);
 
 // Our own moving background: soft diagonal colour bands drifting with the frame.
 void fillMovingPattern(int32_t frame, HostFrameBuffer& buffer);

@@ -19,21 +19,43 @@ struct RenderJob {
     std::string frameFile(int32_t frame) const;
 };
 
-// A worker's raw frames through memory shared with the parent: the worker's n-th frame
-// (top line first) goes into slot[n % 2], then one byte on readyFd; a slot is used
-// again only after the parent has sent one byte back on freeFd for the frame it held.
-struct FrameSlots {
-    uint8_t* slot[2] = {nullptr, nullptr};
-    int readyFd = -1, freeFd = -1;
+// How a share of the frames ended. Nothing in it has been printed yet: the process
+// that started the render reports it, once.
+struct ShareOutcome {
+    int status = 0;            // an exit status; 128 + the signal when interrupted
+    int32_t rendered = 0;      // frames finished, counted in order from the first
+    bool inputEnded = false;   // the raw input ended before the next frame
+    size_t partialBytes = 0;   // bytes of the frame in which it ended
+    std::string error;         // a failure, naming the frame it concerns
 };
 
-// Renders frames first + offset, first + offset + stride, ... Raw sources come from
-// rawIn and raw frames go to rawOut, or to slots when it is given; each finished
-// frame is counted on progress and, in a worker, as one byte on doneFd. Returns the
-// exit status; a failure names its frame on stderr.
-int renderShare(RenderJob& job, int32_t offset, int32_t stride, std::FILE* rawIn, std::FILE* rawOut, int doneFd,
-                Progress* progress, const FrameSlots* slots = nullptr);
-// Splits the frames over jobs worker processes (Linux); returns the exit status.
-int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress);
+// A worker's link to the parent. Raw frames stay in memory shared with it, two slots
+// each way, top line first; the worker's n-th frame uses slot n % 2. Tokens are one
+// byte: on goFd the parent says that input n is in in[n % 2] and that out[n % 2] is
+// free again (the worker waits for it before every frame when the input is raw, and
+// before its third and later frames when only the output is); on doneFd the worker
+// says that frame n is finished, its output in out[n % 2].
+struct WorkerLink {
+    uint8_t* in[2] = {nullptr, nullptr};
+    uint8_t* out[2] = {nullptr, nullptr};
+    int goFd = -1, doneFd = -1;
+};
+
+// Reads the show (a show file or JSON), settles the frames and the stage and warns
+// about each picture that cannot be read, as a render does before its first frame.
+// Returns -1 to go on, else the exit status (the error said).
+int loadRenderShow(RenderOptions& options, RenderJob& job);
+
+// Starts the engine as the options say (stage, field options, picture folder) and
+// sets the host up for the job with its show. False with a one-line error.
+class SimulatedHost;
+bool startRender(RenderJob& job, SimulatedHost& host, std::string& error);
+
+// Renders frames first + offset, first + offset + stride, ... Without a link, raw
+// frames come from stdin and go to stdout. Returns outcome.status.
+int renderShare(RenderJob& job, int32_t offset, int32_t stride, const WorkerLink* link, Progress* progress,
+                ShareOutcome& outcome);
+// Splits the frames over jobs worker processes (Linux); returns outcome.status.
+int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutcome& outcome);
 // Worker processes this system can run, at least 1.
 int32_t availableCores();

@@ -2,7 +2,9 @@
 
 #include "engine/host_interface.h"
 #include "engine/image.h"
+#include "engine/show_engine.h"
 #include "host/simulated_host.h"
+#include "tools/interrupts.h"
 #include "tools/render_job.h"
 #include "tools/tool_common.h"
 
@@ -18,100 +20,112 @@ namespace {
 // (used only by Setup) has nothing more to add.
 void sourceAlreadyFilled(int32_t, HostFrameBuffer&, void*) {}
 
+std::string frameText(int32_t frame) { return "frame " + std::to_string(frame); }
+
 bool writeRaw(HostFrameBuffer& frame, std::FILE* out, int32_t number, std::string& error) {
     // Top line first, as raw video pipes expect.
     const size_t bytes = size_t(frame.width()) * 4;
     for (int32_t y = frame.height() - 1; y >= 0; --y)
         if (std::fwrite(frame.row(y), 1, bytes, out) != bytes)
-            return error = "stdout: frame " + std::to_string(number) + " could not be written", false;
-    // Whole frames leave at once: a worker's reader waits for each before it sends more.
-    if (std::fflush(out) != 0) return error = "stdout: frame " + std::to_string(number) + " could not be written", false;
+            return error = "stdout: " + frameText(number) + " could not be written", false;
+    if (std::fflush(out) != 0) return error = "stdout: " + frameText(number) + " could not be written", false;
     return true;
 }
 
-#if !defined(_WIN32)
-// Waits until the slot for the worker's n-th frame is free, copies the frame into it
-// top line first and tells the parent. A pipe that ends means the parent has stopped
-// and said why.
-bool writeSlot(HostFrameBuffer& frame, const FrameSlots& slots, int32_t n) {
-    char token = 1;
-    if (n >= 2) {
-        ssize_t got;
-        while ((got = read(slots.freeFd, &token, 1)) < 0 && errno == EINTR) {
-        }
-        if (got != 1) return false;
-    }
-    const size_t bytes = size_t(frame.width()) * 4;
-    uint8_t* to = slots.slot[n % 2];
-    for (int32_t y = frame.height() - 1; y >= 0; --y, to += bytes) std::memcpy(to, frame.row(y), bytes);
-    ssize_t sent;
-    while ((sent = write(slots.readyFd, &token, 1)) < 0 && errno == EINTR) {
-    }
-    return sent == 1;
-}
-#endif
-
 bool writeFile(const RenderJob& job, HostFrameBuffer& frame, Image& image, int32_t number, std::string& error) {
     for (int32_t y = 0; y < frame.height(); ++y) image.setRow(y, frame.row(y));
-    return writePictureFile(job.frameFile(number), image, job.options.targa, error);
+    if (writePictureFile(job.frameFile(number), image, job.options.format, error)) return true;
+    error = frameText(number) + ": " + error;
+    return false;
 }
+
+#if !defined(_WIN32)
+// One byte each way; false when the other side has gone (or a signal came).
+bool waitToken(int fd) {
+    char token;
+    return read(fd, &token, 1) == 1;
+}
+bool sendToken(int fd) {
+    char token = 1;
+    return write(fd, &token, 1) == 1;
+}
+#endif
 
 }  // namespace
 
 std::string RenderJob::frameFile(int32_t frame) const {
     char name[32];
-    std::snprintf(name, sizeof name, "/frame_%05d.%s", int(frame), options.targa ? "tga" : "bmp");
+    std::snprintf(name, sizeof name, "/frame_%05d.%s", int(frame), formatExtension(options.format));
     return options.outDir + name;
 }
 
-int renderShare(RenderJob& job, int32_t offset, int32_t stride, std::FILE* rawIn, std::FILE* rawOut, int doneFd,
-                Progress* progress, const FrameSlots* slots) {
+bool startRender(RenderJob& job, SimulatedHost& host, std::string& error) {
     const RenderOptions& o = job.options;
-    std::string error;
     startEngine();
-    if (!o.pictureFolder.empty() && !setPictureFolder(o.pictureFolder, error)) return fail(exitBadUsage, error);
+    setStage(o.aspect);
+    // The order of the two fields in time is the one asked for, whatever the
+    // machine's settings say.
+    showEngine->fieldSwap = o.fields == FieldOrder::upper;
+    showEngine->flopTopField = false;
+    if (!o.pictureFolder.empty() && !setPictureFolder(o.pictureFolder, error)) return false;
     setMessageSubject(o.show);
-
-    SimulatedHost host(xFilter);
     host.setTimeBase(o.scale, o.sampleSize);
     host.setTotal(o.length);
-    host.setSizeFlags(o.sizeFlags);
     host.setFrameSize(job.source.width(), job.source.height());
     host.setDestinationSize(job.width, job.height);
     host.setClip(sourceAlreadyFilled, nullptr);
     host.loadBlock(job.show.data(), int32_t(job.show.size()));
+    return true;
+}
+
+int renderShare(RenderJob& job, int32_t offset, int32_t stride, const WorkerLink* link, Progress* progress,
+                ShareOutcome& outcome) {
+    const RenderOptions& o = job.options;
+    const bool rawIn = o.source == SourceKind::raw;
+    std::string error;
+    SimulatedHost host(xFilter);
+    if (!startRender(job, host, error)) return outcome.error = error, outcome.status = exitBadUsage;
 
     Image image(job.width, job.height, 32);
-    if (!o.rawOut && !image.header) return fail(exitBadInput, "not enough memory for " + std::to_string(job.width) + "x" +
-                                                                   std::to_string(job.height) + " frames");
-    int32_t done = 0;
-    for (int32_t frame = o.first + offset; frame <= o.last; frame += stride) {
-        if (!job.source.fill(frame, host.source(), rawIn, error)) return fail(exitBadInput, error);
-        int16_t result = host.execute(frame);
-        if (result != 0)
-            return fail(exitBadInput, o.show + ": frame " + std::to_string(frame) +
-                                          " failed: the plug-in returned " + std::to_string(result));
+    if (!o.rawOut && !image.header)
+        return outcome.error = "not enough memory for " + std::to_string(job.width) + "x" + std::to_string(job.height) +
+                               " frames", outcome.status = exitBadInput;
+    const size_t sourceBytes = size_t(job.source.width()) * size_t(job.source.height()) * 4;
+    int32_t n = 0;
+    for (int32_t frame = o.first + offset; frame <= o.last; frame += stride, ++n) {
+        if (interruptSignal()) return outcome.status = interruptStatus();
 #if !defined(_WIN32)
-        if (slots) {
-            if (!writeSlot(host.destination(), *slots, done)) return exitBadInput;
-        } else
+        // The parent stopping (its pipe ends) is no fault of ours: it reports why.
+        if (link && (rawIn || (o.rawOut && n >= 2)) && !waitToken(link->goFd))
+            return outcome.status = interruptSignal() ? interruptStatus() : exitOk;
 #endif
-        {
-            bool written = o.rawOut ? writeRaw(host.destination(), rawOut, frame, error)
-                                    : writeFile(job, host.destination(), image, frame, error);
-            if (!written) return fail(exitBadInput, error);
+        if (rawIn && link) {
+            copyRawFrame(link->in[n % 2], host.source());
+        } else if (rawIn) {
+            size_t got = readRawFrame(stdin, host.source());
+            if (interruptSignal()) return outcome.status = interruptStatus();
+            if (got != sourceBytes) {
+                outcome.inputEnded = true, outcome.partialBytes = got;
+                return outcome.status = exitOk;
+            }
+        } else if (!job.source.fill(frame, host.source(), error)) {
+            return outcome.error = error, outcome.status = exitBadInput;
         }
-        ++done;
-        if (progress) progress->update(done);
+        int16_t result = o.fields == FieldOrder::none ? host.execute(frame) : host.executeFields(frame);
+        if (result != 0)
+            return outcome.error = o.show + ": " + frameText(frame) + " failed: the plug-in returned " +
+                                   std::to_string(result), outcome.status = exitBadInput;
+        if (link && o.rawOut) {
+            copyToRaw(host.destination(), link->out[n % 2]);
+        } else if (o.rawOut ? !writeRaw(host.destination(), stdout, frame, error)
+                            : !writeFile(job, host.destination(), image, frame, error)) {
+            return outcome.error = error, outcome.status = exitBadInput;
+        }
+        ++outcome.rendered;
+        if (progress) progress->update(outcome.rendered);
 #if !defined(_WIN32)
-        if (doneFd >= 0) {
-            char one = 1;
-            if (write(doneFd, &one, 1) != 1) return exitBadInput;
-        }
-#else
-        (void)doneFd, (void)slots;
+        if (link && !sendToken(link->doneFd)) return outcome.status = interruptSignal() ? interruptStatus() : exitOk;
 #endif
     }
-    if (rawOut && std::fflush(rawOut) != 0) return fail(exitBadInput, "stdout: the frames could not be written");
-    return exitOk;
+    return outcome.status = exitOk;
 }

@@ -1,17 +1,20 @@
 // Worker processes: the engine is one per process, so parallel rendering forks.
-// Worker k renders frames first + k, first + k + N, ... Raw sources travel through
-// one pipe per worker. Raw frames stay in memory shared with the parent, two slots per
-// worker: a byte on the worker's pipe says a frame is ready, and the parent, taking
-// the frames in their order, writes it out and sends a byte back to free its slot.
-// Every finished frame file is one byte on a shared pipe for the progress bar.
+// Worker k renders frames first + k, first + k + N, ... and says when each is done;
+// the parent takes the frames in their order. Raw frames, both ways, stay in memory
+// shared with the parent (two slots per worker each way, mapped before the fork): the
+// parent reads stdin straight into a worker's input slot and writes its output slot
+// straight to stdout, so a frame's bytes are copied no more than a pipe must. Only
+// one-byte tokens cross the pipes. A worker that fails leaves its message in shared
+// memory; the parent prints it once, with its frame.
 #include "tools/render_job.h"
+#include "tools/interrupts.h"
 #include "tools/tool_common.h"
 
 #if defined(_WIN32)
 
 int32_t availableCores() { return 1; }
-int renderInWorkers(RenderJob& job, int32_t, Progress& progress) {
-    return renderShare(job, 0, 1, stdin, stdout, -1, &progress);
+int renderInWorkers(RenderJob& job, int32_t, Progress& progress, ShareOutcome& outcome) {
+    return renderShare(job, 0, 1, nullptr, &progress, outcome);
 }
 
 #else
@@ -23,33 +26,36 @@ int renderInWorkers(RenderJob& job, int32_t, Progress& progress) {
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
-bool readFull(int fd, uint8_t* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t n = read(fd, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n, count -= size_t(n);
-    }
-    return true;
-}
-
-bool writeFull(int fd, const uint8_t* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t n = write(fd, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n, count -= size_t(n);
-    }
-    return true;
-}
+constexpr size_t errorBytes = 1024;  // a worker's message, zero-terminated
 
 template <typename Fds>
 void closeAll(Fds& fds) {
     for (int& fd : fds)
         if (fd >= 0) close(fd), fd = -1;
+}
+
+// Memory shared with the workers; released when the render ends.
+struct SharedMemory {
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    bool map(size_t count) {
+        void* shared = mmap(nullptr, count, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED) return false;
+        bytes = static_cast<uint8_t*>(shared), size = count;
+        return true;
+    }
+    ~SharedMemory() {
+        if (bytes) munmap(bytes, size);
+    }
+};
+
+std::string stoppedText(int code) {
+    if (WIFSIGNALED(code)) return "the worker rendering it stopped on signal " + std::to_string(WTERMSIG(code));
+    return "the worker rendering it stopped with status " + std::to_string(WIFEXITED(code) ? WEXITSTATUS(code) : -1);
 }
 
 }  // namespace
@@ -59,129 +65,126 @@ int32_t availableCores() {
     return n < 1 ? 1 : int32_t(n);
 }
 
-int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress) {
+int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutcome& outcome) {
     const RenderOptions& o = job.options;
     const bool rawIn = o.source == SourceKind::raw, rawOut = o.rawOut;
     std::fflush(nullptr);
     signal(SIGPIPE, SIG_IGN);
-    int done[2];
-    if (pipe(done) != 0) return fail(exitBadInput, "cannot start worker processes");
-    // Two frame slots per worker, shared with the workers before they are forked.
-    const size_t frameBytes = size_t(job.width) * size_t(job.height) * 4;
-    const size_t slotsBytes = rawOut ? frameBytes * 2 * size_t(jobs) : 0;
-    uint8_t* slots = nullptr;
-    if (rawOut) {
-        void* shared = mmap(nullptr, slotsBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (shared == MAP_FAILED) {
-            close(done[0]), close(done[1]);
-            return fail(exitBadInput, "not enough memory for " + std::to_string(job.width) + "x" +
-                                          std::to_string(job.height) + " frames");
-        }
-        slots = static_cast<uint8_t*>(shared);
-    }
-    auto slot = [&](int32_t k, int32_t n) { return slots + frameBytes * size_t(2 * k + n % 2); };
-    std::vector<int> toWorker(size_t(jobs), -1), fromWorker(size_t(jobs), -1), freeSlot(size_t(jobs), -1);
+    const size_t inBytes = rawIn ? size_t(job.source.width()) * size_t(job.source.height()) * 4 : 0;
+    const size_t outBytes = rawOut ? size_t(job.width) * size_t(job.height) * 4 : 0;
+    const size_t perWorker = 2 * (inBytes + outBytes) + errorBytes;
+    SharedMemory shared;
+    if (!shared.map(perWorker * size_t(jobs)))
+        return outcome.error = "not enough memory for " + std::to_string(jobs) + " workers' frames",
+               outcome.status = exitBadInput;
+    auto area = [&](int32_t k) { return shared.bytes + perWorker * size_t(k); };
+    auto inSlot = [&](int32_t k, int32_t n) { return area(k) + inBytes * size_t(n % 2); };
+    auto outSlot = [&](int32_t k, int32_t n) { return area(k) + 2 * inBytes + outBytes * size_t(n % 2); };
+    auto errorText = [&](int32_t k) { return reinterpret_cast<char*>(area(k) + 2 * (inBytes + outBytes)); };
+
+    std::vector<int> go(size_t(jobs), -1), done(size_t(jobs), -1);
     std::vector<pid_t> workers;
     for (int32_t k = 0; k < jobs; ++k) {
-        int in[2] = {-1, -1}, out[2] = {-1, -1}, back[2] = {-1, -1};
-        if (rawIn && pipe(in) != 0) break;
-        if (rawOut && pipe(out) != 0) {
-            closeAll(in);
+        int toWorker[2] = {-1, -1}, fromWorker[2] = {-1, -1};
+        if (pipe(toWorker) != 0) break;
+        if (pipe(fromWorker) != 0) {
+            closeAll(toWorker);
             break;
         }
-        if (rawOut && pipe(back) != 0) {
-            closeAll(in), closeAll(out);
-            break;
-        }
-        // Whole source frames are megabytes: a larger pipe lets them cross in fewer steps.
-        if (in[1] >= 0) fcntl(in[1], F_SETPIPE_SZ, 1 << 20);
         pid_t pid = fork();
         if (pid < 0) {
-            closeAll(in), closeAll(out), closeAll(back);
+            closeAll(toWorker), closeAll(fromWorker);
             break;
         }
         if (pid == 0) {
-            close(done[0]);
-            closeAll(toWorker);
-            closeAll(fromWorker);
-            closeAll(freeSlot);
-            std::FILE* input = nullptr;
-            FrameSlots mine;
-            if (rawIn) close(in[1]), input = fdopen(in[0], "rb");
-            if (rawOut) {
-                close(out[0]), close(back[1]);
-                mine.slot[0] = slot(k, 0), mine.slot[1] = slot(k, 1);
-                mine.readyFd = out[1], mine.freeFd = back[0];
-            }
-            int status = renderShare(job, k, jobs, input, nullptr, rawIn || rawOut ? -1 : done[1], nullptr,
-                                     rawOut ? &mine : nullptr);
+            closeAll(go), closeAll(done);
+            close(toWorker[1]), close(fromWorker[0]);
+            WorkerLink link;
+            for (int32_t n = 0; n < 2; ++n) link.in[n] = inSlot(k, n), link.out[n] = outSlot(k, n);
+            link.goFd = toWorker[0], link.doneFd = fromWorker[1];
+            ShareOutcome mine;
+            int status = renderShare(job, k, jobs, &link, nullptr, mine);
+            if (!mine.error.empty()) std::snprintf(errorText(k), errorBytes, "%s", mine.error.c_str());
             std::fflush(stderr);
             _exit(status);
         }
         workers.push_back(pid);
-        if (rawIn) close(in[0]), toWorker[size_t(k)] = in[1];
-        if (rawOut) close(out[1]), close(back[0]), fromWorker[size_t(k)] = out[0], freeSlot[size_t(k)] = back[1];
+        close(toWorker[0]), close(fromWorker[1]);
+        go[size_t(k)] = toWorker[1], done[size_t(k)] = fromWorker[0];
     }
-    close(done[1]);
     int status = exitOk;
-    if (int32_t(workers.size()) < jobs) status = fail(exitBadInput, "cannot start worker processes");
+    if (int32_t(workers.size()) < jobs)
+        status = exitBadInput, outcome.error = "cannot start " + std::to_string(jobs) + " worker processes";
 
     const int32_t count = job.frameCount();
-    if (status == exitOk && (rawIn || rawOut)) {
-        std::vector<uint8_t> in(rawIn ? size_t(job.source.width()) * size_t(job.source.height()) * 4 : 0);
-        auto feed = [&](int32_t i) {
-            if (std::fread(in.data(), 1, in.size(), stdin) != in.size()) {
-                fail(exitBadInput, "stdin: frame " + std::to_string(o.first + i) + " is missing or short (raw frames of " +
-                                       std::to_string(job.source.width()) + "x" + std::to_string(job.source.height()) +
-                                       " are " + std::to_string(in.size()) + " bytes)");
-                return false;
-            }
-            return writeFull(toWorker[size_t(i % jobs)], in.data(), in.size());
-        };
-        for (int32_t i = 0; rawIn && i < jobs && i < count && status == exitOk; ++i)
-            if (!feed(i)) status = exitBadInput;
-        for (int32_t i = 0; i < count && status == exitOk; ++i) {
-            if (rawOut) {
-                // A worker that stopped has said why; its pipe simply ends.
-                const int32_t k = i % jobs, n = i / jobs;
-                uint8_t token = 0;
-                if (!readFull(fromWorker[size_t(k)], &token, 1)) status = exitBadInput;
-                else if (std::fwrite(slot(k, n), 1, frameBytes, stdout) != frameBytes)
-                    status = fail(exitBadInput, "stdout: frame " + std::to_string(o.first + i) + " could not be written");
-                // A worker past its last frame no longer listens; that is no fault.
-                else if (!writeFull(freeSlot[size_t(k)], &token, 1) && errno != EPIPE) status = exitBadInput;
-            }
-            if (status == exitOk && rawIn && i + jobs < count && !feed(i + jobs)) status = exitBadInput;
-            progress.update(i + 1);
+    int32_t end = count;  // frames the input holds, as far as is known
+    // Reads stdin's frame i into its worker's slot and lets the worker go.
+    auto feed = [&](int32_t i) {
+        const int32_t k = i % jobs;
+        uint8_t* slot = inSlot(k, i / jobs);
+        size_t got = std::fread(slot, 1, inBytes, stdin);
+        if (interruptSignal()) return false;
+        if (got != inBytes) {
+            outcome.inputEnded = true, outcome.partialBytes = got, end = i;
+            return false;
         }
-        if (status == exitOk && rawOut && std::fflush(stdout) != 0)
-            status = fail(exitBadInput, "stdout: the frames could not be written");
-    } else if (status == exitOk) {
-        char bytes[256];
-        int32_t finished = 0;
-        ssize_t n;
-        while ((n = read(done[0], bytes, sizeof bytes)) != 0) {
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) break;
-            finished += int32_t(n);
-            progress.update(finished);
+        char one = 1;
+        if (write(go[size_t(k)], &one, 1) != 1) {
+            // A worker that stopped is found when its frame is due.
+        }
+        return true;
+    };
+    if (status == exitOk && rawIn)
+        for (int32_t i = 0; i < 2 * jobs && i < count; ++i)
+            if (!feed(i)) break;
+    int32_t failedWorker = -1;
+    for (int32_t i = 0; i < end && status == exitOk; ++i) {
+        if (interruptSignal()) break;
+        const int32_t k = i % jobs, n = i / jobs;
+        char token;
+        ssize_t got = read(done[size_t(k)], &token, 1);
+        if (got != 1) {
+            if (!interruptSignal()) failedWorker = k, status = exitBadInput;
+            break;
+        }
+        if (rawOut && std::fwrite(outSlot(k, n), 1, outBytes, stdout) != outBytes) {
+            if (!interruptSignal())
+                status = exitBadInput, outcome.error = "stdout: frame " + std::to_string(o.first + i) +
+                                                       " could not be written";
+            break;
+        }
+        if (rawOut && std::fflush(stdout) != 0 && !interruptSignal()) {
+            status = exitBadInput, outcome.error = "stdout: frame " + std::to_string(o.first + i) + " could not be written";
+            break;
+        }
+        outcome.rendered = i + 1;
+        progress.update(i + 1);
+        if (rawIn) {
+            if (i + 2 * jobs < end) feed(i + 2 * jobs);
+        } else if (rawOut) {
+            char one = 1;
+            // A worker past its last frame no longer listens; that is no fault.
+            if (write(go[size_t(k)], &one, 1) != 1 && errno != EPIPE && errno != EINTR) status = exitBadInput;
         }
     }
-    close(done[0]);
-    closeAll(toWorker);
-    closeAll(fromWorker);
-    closeAll(freeSlot);
-    if (status != exitOk)
+    // Workers waiting for frames that will not come see their pipe end and stop.
+    closeAll(go);
+    const bool interrupted = interruptSignal() != 0;
+    if (status != exitOk || interrupted)
         for (pid_t pid : workers) kill(pid, SIGTERM);
-    for (pid_t pid : workers) {
+    for (size_t k = 0; k < workers.size(); ++k) {
         int code = 0;
-        while (waitpid(pid, &code, 0) < 0 && errno == EINTR) {
+        while (waitpid(workers[k], &code, 0) < 0 && errno == EINTR) {
         }
-        if (status == exitOk && !(WIFEXITED(code) && WEXITSTATUS(code) == 0))
-            status = WIFEXITED(code) ? WEXITSTATUS(code) : exitBadInput;
+        if (int32_t(k) == failedWorker && outcome.error.empty()) {
+            outcome.error = errorText(int32_t(k));
+            if (outcome.error.empty())
+                outcome.error = "frame " + std::to_string(o.first + outcome.rendered) + ": " + stoppedText(code);
+        }
     }
-    if (slots) munmap(slots, slotsBytes);
-    return status;
+    closeAll(done);
+    if (interrupted) status = interruptStatus();
+    return outcome.status = status;
 }
 
 #endif

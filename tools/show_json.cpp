@@ -1,8 +1,12 @@
 #include "tools/show_json.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 #include "engine/show_engine.h"
 
@@ -54,6 +58,44 @@ Json keyToJson(const KeyFrame& k, bool first) {
     if (k.marked) reserved["marked"] = k.marked;
     if (!reserved.empty()) key["reserved"] = reserved;
     return key;
+}
+
+// Edit distance between two names, letters compared without case.
+size_t distance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// A misspelt key would silently take its default: every key must be one of these.
+bool knownKeys(const Json& object, std::initializer_list<const char*> known, const std::string& at,
+               std::string& error) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
+        const char* nearest = nullptr;
+        size_t best = 0;
+        bool found = false;
+        for (const char* name : known) {
+            if (key == name) found = true;
+            size_t d = distance(key, name);
+            if (!nearest || d < best) nearest = name, best = d;
+        }
+        if (found) continue;
+        error = at + key + ": unknown key";
+        if (nearest && best <= std::max<size_t>(2, key.size() / 3)) error += std::string(", did you mean ") + nearest + "?";
+        return false;
+    }
+    return true;
 }
 
 // Checked reading of the description: every failure names where it is.
@@ -112,6 +154,7 @@ bool easeFromJson(Reader& r, const Json& key, const std::string& at, float& out)
     if (it == key.end()) return out = 0, true;
     if (it->is_number()) return out = it->get<float>(), true;
     if (!it->is_object()) return r.error = at + "ease: expected {\"type\", \"speed\", \"curves\"} or a number", false;
+    if (!knownKeys(*it, {"type", "speed", "curves"}, at + "ease.", r.error)) return false;
     int32_t type = 0;
     auto t = it->find("type");
     if (t != it->end()) {
@@ -134,6 +177,8 @@ bool easeFromJson(Reader& r, const Json& key, const std::string& at, float& out)
 bool keyFromJson(Reader& r, const Json& j, const std::string& at, KeyFrame& k) {
     std::memset(&k, 0, sizeof k);
     if (!j.is_object()) return r.error = at.substr(0, at.size() - 1) + ": expected a key object", false;
+    if (!knownKeys(j, {"frame", "x", "y", "width", "height", "rotation", "amount", "ease", "reserved"}, at, r.error))
+        return false;
     int64_t frame = 0;
     if (!r.integer(j, "frame", at, frame, 0, INT32_MAX)) return false;
     k.frame = int32_t(frame);
@@ -149,6 +194,9 @@ bool keyFromJson(Reader& r, const Json& j, const std::string& at, KeyFrame& k) {
     auto reserved = j.find("reserved");
     if (reserved != j.end()) {
         if (!reserved->is_object()) return r.error = at + "reserved: expected an object", false;
+        if (!knownKeys(*reserved, {"word1", "word5", "word6", "trackWord", "word11", "word13", "marked"},
+                       at + "reserved.", r.error))
+            return false;
         int64_t w[7] = {};
         const char* names[7] = {"word1", "word5", "word6", "trackWord", "word11", "word13", "marked"};
         for (int i = 0; i < 7; ++i) {
@@ -167,6 +215,9 @@ bool keyFromJson(Reader& r, const Json& j, const std::string& at, KeyFrame& k) {
 bool pictureFromJson(Reader& r, const Json& j, int32_t p, ShowEngine& e) {
     std::string at = "pictures[" + std::to_string(p) + "].";
     if (!j.is_object()) return r.error = "pictures[" + std::to_string(p) + "]: expected a picture object", false;
+    if (!knownKeys(j, {"file", "fileVolume", "fileFolder", "effect", "tint", "locked", "reservedA", "reservedB", "keys"},
+                   at, r.error))
+        return false;
     if (!r.file(j, "file", at, e.pictureFiles[p], true)) return false;
     auto effect = j.find("effect");
     e.effects[p] = effectNormal;
@@ -221,8 +272,17 @@ bool pictureFromJson(Reader& r, const Json& j, int32_t p, ShowEngine& e) {
     auto keys = j.find("keys");
     if (keys == j.end() || !keys->is_array() || keys->empty() || keys->size() > size_t(keySlots))
         return r.error = at + "keys: expected a list of 1 to 64 keys", false;
-    for (size_t k = 0; k < keys->size(); ++k)
-        if (!keyFromJson(r, (*keys)[k], at + "keys[" + std::to_string(k) + "].", e.tracks[p][k])) return false;
+    for (size_t k = 0; k < keys->size(); ++k) {
+        const std::string keyAt = at + "keys[" + std::to_string(k) + "].";
+        if (!keyFromJson(r, (*keys)[k], keyAt, e.tracks[p][k])) return false;
+        // The engine keeps a track's keys in frame order, one key per frame.
+        if (k > 0 && e.tracks[p][k].frame <= e.tracks[p][k - 1].frame)
+            return r.error = keyAt + "frame: " + std::to_string(e.tracks[p][k].frame) +
+                             (e.tracks[p][k].frame == e.tracks[p][k - 1].frame ? " is the frame of the key before it"
+                                                                               : " comes before the key before it (" +
+                                                                                     std::to_string(e.tracks[p][k - 1].frame) + ")") +
+                             "; keys go in frame order, one per frame", false;
+    }
     e.keyCounts[p] = int32_t(keys->size());
     return true;
 }
@@ -235,7 +295,7 @@ const char* effectName(int32_t effect) {
 
 const char* easeTypeName(int32_t type) { return type >= 0 && type < 5 ? easeNames[type] : "?"; }
 
-Json showToJson(uint16_t stamp) {
+Json showToJson(uint16_t stamp, const char* aspect) {
     const ShowEngine& e = *showEngine;
     Json show;
     show["stamp"] = stamp;
@@ -245,6 +305,7 @@ Json showToJson(uint16_t stamp) {
         show["length"] = length >= 0 && length < 2147483520.0f && length == std::floor(length)
                              ? Json(int64_t(length)) : Json(length);
     }
+    if (aspect) show["aspect"] = aspect;
     show["videoColors"] = e.videoColors;
     show["softEdges"] = e.alphaBlur;
     fileToJson(show, "background", e.backgroundFile);
@@ -272,15 +333,23 @@ Json showToJson(uint16_t stamp) {
     return show;
 }
 
-bool showFromJson(const Json& j, bool& hasStamp, uint16_t& stamp, std::string& error) {
+bool showFromJson(const Json& j, ShowExtras& extras, std::string& error) {
     ShowEngine& e = *showEngine;
     e.resetShow();
     Reader r{error};
     if (!j.is_object()) return error = "expected a show object { \"pictures\": [...] }", false;
+    if (!knownKeys(j, {"stamp", "length", "aspect", "videoColors", "softEdges", "background", "backgroundVolume",
+                       "backgroundFolder", "soundTrack", "soundTrackVolume", "soundTrackFolder", "pictures"},
+                   "", error))
+        return false;
     int64_t value = 0;
-    hasStamp = j.contains("stamp");
+    extras.hasStamp = j.contains("stamp");
     if (!r.integer(j, "stamp", "", value, 0, 65535, false)) return false;
-    stamp = uint16_t(value);
+    extras.stamp = uint16_t(value);
+    auto aspect = j.find("aspect");
+    extras.hasAspect = aspect != j.end();
+    if (extras.hasAspect && (!aspect->is_string() || !parseAspect(aspect->get<std::string>(), extras.aspect)))
+        return error = "aspect: expected \"4:3\" or \"16:9\"", false;
     if (!r.flag(j, "videoColors", "", e.videoColors) || !r.flag(j, "softEdges", "", e.alphaBlur)) return false;
     if (!r.file(j, "background", "", e.backgroundFile, false) || !r.file(j, "soundTrack", "", e.soundTrackFile, false))
         return false;

@@ -2,10 +2,20 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "engine/show_engine.h"
 #include "engine/show_serialiser.h"
+#include "pictures/png_writer.h"
 #include "platform/data_file.h"
 #include "platform/services.h"
 #include "platform/utilities.h"
@@ -27,7 +37,8 @@ void onMessage(const char* text) {
     }
 }
 
-// A number of the stored show in the show's own byte order.
+}  // namespace
+
 uint32_t storedNumber(const std::vector<uint8_t>& bytes, size_t at, int32_t count) {
     if (bytes.size() < 2 || at + size_t(count) > bytes.size()) return 0;
     uint16_t magic;
@@ -38,9 +49,45 @@ uint32_t storedNumber(const std::vector<uint8_t>& bytes, size_t at, int32_t coun
     return value;
 }
 
+namespace {
+
 std::string systemReason() { return std::strerror(errno); }
 
+void setBinary(std::FILE* stream) {
+#if defined(_WIN32)
+    _setmode(_fileno(stream), _O_BINARY);
+#else
+    (void)stream;
+#endif
+}
+
+// Replaces `to` by the complete file `from`.
+bool replaceFile(const std::string& from, const std::string& to) {
+#if defined(_WIN32)
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
 }  // namespace
+
+const char toolVersion[] = "trundlewick 1.0";
+
+const char* temporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    if (!folder || !*folder) folder = std::getenv("TEMP");
+    return folder && *folder ? folder : "/tmp";
+}
+
+long processNumber() {
+#if defined(_WIN32)
+    return long(GetCurrentProcessId());
+#else
+    return long(getpid());
+#endif
+}
+
 
 int fail(int code, const std::string& text) {
     std::fprintf(stderr, "trundlewick: %s\n", text.c_str());
@@ -54,26 +101,44 @@ void setMessageSubject(const std::string& subject) { messageSubject = subject; }
 void collectMessages(std::string* into) { collected = into; }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    const bool standardInput = path == "-";
+    if (standardInput) setBinary(stdin);
+    std::FILE* f = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    const std::string shown = standardInput ? "stdin" : path;
     if (!f) return error = path + ": cannot open: " + systemReason(), false;
     bytes.clear();
     uint8_t chunk[65536];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) return error = path + ": cannot read: " + systemReason(), false;
+    if (!standardInput) std::fclose(f);
+    if (!ok) return error = shown + ": cannot read: " + systemReason(), false;
     return true;
 }
 
+std::string temporaryName(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    size_t base = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, base) + "." + path.substr(base) + ".part";
+}
+
 bool writeWholeFile(const std::string& path, const uint8_t* bytes, size_t count, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (path == "-") {
+        setBinary(stdout);
+        bool ok = std::fwrite(bytes, 1, count, stdout) == count;
+        ok = std::fflush(stdout) == 0 && ok;
+        if (!ok) error = "stdout: cannot write: " + systemReason();
+        return ok;
+    }
+    const std::string part = temporaryName(path);
+    std::FILE* f = std::fopen(part.c_str(), "wb");
     if (!f) return error = path + ": cannot create: " + systemReason(), false;
     bool ok = std::fwrite(bytes, 1, count, f) == count;
     ok = std::fclose(f) == 0 && ok;
+    if (ok && !replaceFile(part, path)) ok = false;
     if (!ok) {
         error = path + ": cannot write: " + systemReason();
-        std::remove(path.c_str());
+        std::remove(part.c_str());
     }
     return ok;
 }
@@ -143,19 +208,54 @@ bool toFrame32(const Image& picture, Image& frame) {
     return true;
 }
 
-bool writePictureFile(const std::string& path, Image& image, bool targa, std::string& error) {
+bool parseFormat(const std::string& text, PictureFormat& format) {
+    if (text == "bmp") return format = PictureFormat::bmp, true;
+    if (text == "tga") return format = PictureFormat::tga, true;
+    if (text == "png") return format = PictureFormat::png, true;
+    return false;
+}
+
+const char* formatExtension(PictureFormat format) {
+    return format == PictureFormat::tga ? "tga" : format == PictureFormat::png ? "png" : "bmp";
+}
+
+namespace {
+
+bool writeWithPluginWriter(const std::string& path, Image& image, PictureFormat format, std::string& error) {
     DataFile file;
     file.stream = std::fopen(path.c_str(), "wb");
-    if (!file.stream) return error = path + ": cannot create: " + systemReason(), false;
+    if (!file.stream) return error = "cannot create: " + systemReason(), false;
     file.file = fileRefFor(path.c_str());
-    bool ok = image.writePicture(file, targa ? 1 : 0);
+    bool ok = format == PictureFormat::png ? writePng(image, file)
+                                           : image.writePicture(file, format == PictureFormat::tga ? 1 : 0);
     ok = std::fflush(file.stream) == 0 && !std::ferror(file.stream) && ok;
-    if (!ok) error = path + ": cannot write: " + systemReason();
+    if (!ok) error = "cannot write: " + systemReason();
     ok = std::fclose(file.stream) == 0 && ok;
     file.stream = nullptr;
+    if (!ok && error.empty()) error = "cannot write: " + systemReason();
+    return ok;
+}
+
+}  // namespace
+
+bool writePictureFile(const std::string& path, Image& image, PictureFormat format, std::string& error) {
+    const bool toStdout = path == "-";
+    std::string part = toStdout ? temporaryName(std::string(temporaryFolder()) + "/trundlewick-" +
+                                                std::to_string(processNumber()) + ".out")
+                                : temporaryName(path);
+    std::string reason;
+    bool ok = writeWithPluginWriter(part, image, format, reason);
+    if (ok && toStdout) {
+        std::vector<uint8_t> bytes;
+        ok = readWholeFile(part, bytes, reason) && writeWholeFile("-", bytes.data(), bytes.size(), reason);
+        std::remove(part.c_str());
+        if (!ok) error = reason;
+        return ok;
+    }
+    if (ok && !replaceFile(part, path)) ok = false, reason = "cannot write: " + systemReason();
     if (!ok) {
-        if (error.empty()) error = path + ": cannot write: " + systemReason();
-        std::remove(path.c_str());
+        error = path + ": " + reason;
+        std::remove(part.c_str());
     }
     return ok;
 }
@@ -172,6 +272,12 @@ bool parseSize(const std::string& text, int32_t& width, int32_t& height) {
 bool parseFrameRange(const std::string& text, int32_t& first, int32_t& last) {
     int a = 0, b = 0;
     char end = 0;
+    if (text.find(':') == std::string::npos) {
+        // One frame.
+        if (std::sscanf(text.c_str(), "%d%c", &a, &end) != 1 || a < 0) return false;
+        first = last = a;
+        return true;
+    }
     if (std::sscanf(text.c_str(), "%d:%d%c", &a, &b, &end) != 2 || a < 0 || b < a) return false;
     first = a, last = b;
     return true;
@@ -236,16 +342,59 @@ bool endsWith(const std::string& text, const std::string& end) {
 }
 
 bool ArgumentReader::next(std::string& argument) {
+    if (hasAttached_) {
+        bad_ = true;
+        fail(exitBadUsage, option_ + " takes no value (" + option_ + "=" + attached_ + ")");
+        return false;
+    }
     if (at_ >= argc_) return false;
     argument = argv_[at_++];
+    size_t equals = argument.find('=');
+    if (argument.size() > 2 && argument.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+        attached_ = argument.substr(equals + 1);
+        argument.resize(equals);
+        hasAttached_ = true;
+    }
+    option_ = argument;
     return true;
 }
 
 bool ArgumentReader::value(const std::string& option, std::string& out) {
+    if (hasAttached_) {
+        out = attached_;
+        hasAttached_ = false;
+        return true;
+    }
     if (at_ >= argc_) {
         fail(exitBadUsage, option + " needs a value (see --help)");
         return false;
     }
     out = argv_[at_++];
     return true;
+}
+
+bool parseAspect(const std::string& text, StageAspect& aspect) {
+    if (text == "4:3") return aspect = StageAspect::standard, true;
+    if (text == "16:9") return aspect = StageAspect::wide, true;
+    return false;
+}
+
+const char* aspectName(StageAspect aspect) { return aspect == StageAspect::wide ? "16:9" : "4:3"; }
+
+namespace {
+// The engine's aspect value for each choice, made exactly as the settings value
+// would make it.
+float engineAspect(StageAspect aspect) { return float((aspect == StageAspect::wide ? 5625 : 7500) * 0.0001); }
+}  // namespace
+
+int32_t stageWidthFor(StageAspect aspect) { return int32_t(0.75 / double(engineAspect(aspect)) * 640 + 0.5); }
+
+void setStage(StageAspect aspect) {
+    showEngine->aspect = engineAspect(aspect);
+    showEngine->stageImage.allocate(showEngine->stageWidth(), stageHeightOfTool, 32);
+}
+
+std::string stageText(StageAspect aspect) {
+    return std::to_string(stageWidthFor(aspect)) + "x" + std::to_string(stageHeightOfTool) + " (" + aspectName(aspect) +
+           ")";
 }

@@ -4,6 +4,8 @@
 // current-time line. Drawing the keys also decides the selected key that the Edit
 // menu acts on. Everything is drawn in content coordinates (the drawing origin is the
 // scroll position), straight to the screen.
+#include <initializer_list>
+
 #include "editor/current_objects.h"
 #include "editor/editor_window.h"
 #include "engine/editor_state.h"

@@ -147,7 +147,7 @@ bool dropKey(const KeyDrop& drop) {
 
     KeyFrame before[keySlots];
     for (int32_t i = 0; i < count; ++i) before[i] = e.tracks[p][i];
-    if (!recordUndo(e, p, before, count, t, drop.key, deleted)) e.undoRing = UndoRing();
+    if (!recordUndo(e, p, before, count, t, drop.key, deleted)) e.clearUndo();
     for (int32_t i = 0; i < t.count; ++i) e.setKey(i, t.keys[i], p);
     e.keyCounts[p] = t.count;
     e.modified = true;
@@ -156,6 +156,6 @@ bool dropKey(const KeyDrop& drop) {
 
 bool dropRow(int32_t pressedRow, int32_t dropRow) {
     if (showEngine == nullptr || !movePicture(dropRow, pressedRow)) return false;
-    showEngine->undoRing = UndoRing();
+    showEngine->clearUndo();
     return true;
 }

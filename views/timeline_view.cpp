@@ -258,6 +258,8 @@ void TimelineView::layout() {
     Rect before;
     getWindowRect(before);
     moveWindowToRect(r, true);
+    // Above its owner, which a click on the editor's own buttons may have raised.
+    if (handle != nullptr) SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // The ranges come from what there is to see and what the client shows of it, so
     // the last frames and every row can be scrolled into view.
     Rect client;

@@ -66,3 +66,8 @@ void settingsFolder(char* out, int32_t capacity) {
     else
         copyText(out, "./", capacity);  // no home at all: the working folder
 }
+
+bool replaceFile(const char* source, const char* target) {
+    if (source == nullptr || target == nullptr) return false;
+    return std::rename(source, target) == 0;  // replaces an existing target atomically
+}

@@ -8,6 +8,7 @@
 
 #include "platform/settings_file.h"
 #include "platform/utilities.h"
+#include "platform/win32/message_loop.h"
 #include "platform/win32/native_owner.h"
 
 namespace {
@@ -41,6 +42,7 @@ bool runFileDialog(FileDialog kind, const Window* owner, FileRef& file, const ch
 
     file.volume = 0;
     file.parentFolder = 0;
+    NestedLoopGuard guard;
     const BOOL chosen = kind == FileDialog::open ? GetOpenFileNameA(&request) : GetSaveFileNameA(&request);
     if (!chosen) return false;
     copyText(file.name, path, sizeof file.name);

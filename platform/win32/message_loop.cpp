@@ -59,3 +59,11 @@ void dispatchEvent(HWND window, int32_t code, uint32_t wParam, int32_t lParam, u
 bool postEvent(HWND window, int32_t code, uint32_t wParam, int32_t lParam) {
     return PostMessageA(window, static_cast<UINT>(code), wParam, lParam) != 0;
 }
+
+namespace {
+int32_t nestedLoops = 0;
+}
+
+NestedLoopGuard::NestedLoopGuard() { ++nestedLoops; }
+NestedLoopGuard::~NestedLoopGuard() { --nestedLoops; }
+int32_t nestedLoopDepth() { return nestedLoops; }

@@ -27,3 +27,16 @@ bool waitEvent(HWND& window, int32_t& code, uint32_t& wParam, int32_t& lParam, u
 void dispatchEvent(HWND window, int32_t code, uint32_t wParam, int32_t lParam, uint32_t time, POINT point);
 // Appends a message to the queue of the native window; true on success.
 bool postEvent(HWND window, int32_t code, uint32_t wParam, int32_t lParam);
+
+// Every loop that runs inside an editor event (message boxes, the prompt, file
+// dialogs, panels, playback) holds a NestedLoopGuard while it runs. While one is
+// held, the editor refuses the commands that reach it through its windows: a second
+// command must not start inside the first one's question or dialog.
+struct NestedLoopGuard {
+    NestedLoopGuard();
+    ~NestedLoopGuard();
+    NestedLoopGuard(const NestedLoopGuard&) = delete;
+    NestedLoopGuard& operator=(const NestedLoopGuard&) = delete;
+};
+// How many nested loops run at the moment.
+int32_t nestedLoopDepth();

@@ -5,6 +5,7 @@
 
 #include "platform/services.h"
 #include "platform/utilities.h"
+#include "platform/win32/message_loop.h"
 #include "platform/win32/native_owner.h"
 
 namespace {
@@ -45,7 +46,10 @@ INT_PTR CALLBACK promptProcedure(HWND dialog, UINT code, WPARAM wParam, LPARAM l
 
 }  // namespace
 
+const Window* promptOwner = nullptr;
+
 int32_t askYesNoCancel(const char* text, const char* title) {
+    NestedLoopGuard guard;
     switch (MessageBoxA(nullptr, text ? text : "", title ? title : "", MB_YESNOCANCEL | MB_TOPMOST)) {
     case IDYES: return 1;
     case IDNO: return 0;
@@ -54,6 +58,7 @@ int32_t askYesNoCancel(const char* text, const char* title) {
 }
 
 bool askYesNo(const char* text, const char* title) {
+    NestedLoopGuard guard;
     return MessageBoxA(nullptr, text ? text : "", title ? title : "", MB_YESNO | MB_TOPMOST) == IDYES;
 }
 
@@ -64,7 +69,8 @@ bool promptText(char* text, const char* title, const char* line1, const char* li
     copyText(texts.line1, line1, promptCapacity);
     copyText(texts.line2, line2, promptCapacity);
     HINSTANCE module = moduleHandle ? static_cast<HINSTANCE>(moduleHandle) : GetModuleHandleA(nullptr);
-    DialogBoxParamA(module, MAKEINTRESOURCEA(promptDialog), nativeOwner(owner), promptProcedure,
+    NestedLoopGuard guard;
+    DialogBoxParamA(module, MAKEINTRESOURCEA(promptDialog), nativeOwner(owner ? owner : promptOwner), promptProcedure,
                     reinterpret_cast<LPARAM>(&texts));
     // A prompt that could not open leaves the text as it was.
     if (text) copyText(text, texts.text, promptCapacity);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/utilities.h"
+#include "platform/win32/message_loop.h"
 
 void* moduleHandle = nullptr;
 
@@ -27,6 +28,7 @@ void showMessage(const char* text, bool hasNumber, int32_t number) {
         messageHook(message);
         return;
     }
+    NestedLoopGuard guard;
     MessageBoxA(nullptr, message, "", MB_OK | MB_TOPMOST | MB_TASKMODAL);
 }
 
@@ -102,4 +104,10 @@ void settingsFolder(char* out, int32_t capacity) {
     const UINT length = GetWindowsDirectoryA(folder, sizeof(folder));
     if (length == 0 || length >= sizeof(folder)) copyText(folder, "c:", sizeof(folder));
     std::snprintf(out, static_cast<size_t>(capacity), "%s\\", folder);
+}
+
+bool replaceFile(const char* source, const char* target) {
+    if (source == nullptr || target == nullptr) return false;
+    // Written through, so the new file is on the disk when the call returns.
+    return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

@@ -11,6 +11,7 @@
 
 #include "host/plugin_loader.h"
 #include "host/simulated_host.h"
+#include "tests/editor_quit.h"
 #include "tests/host/stored_show_fixture.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(PluginAsHostSeesIt, ExecuteOnAFreshInstanceGivesTheSourceBack) {
 
 TEST_F(PluginAsHostSeesIt, FirstSetupCreatesA64000ByteBlockAndReturnsOne) {
     SimulatedHost host(plugin.entry);
-    EXPECT_EQ(host.setup(), 1);
+    EXPECT_EQ(setupEndingWith(host, 1), 1);
     ASSERT_NE(host.block(), nullptr);
     EXPECT_EQ(host.blockSize(), 64000);
 }

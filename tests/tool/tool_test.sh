@@ -13,14 +13,17 @@ check() {  # check DESCRIPTION CONDITION...
 }
 pixels() { tail -c +55 "$1"; }   # a 32-bit BMP's rows, after its 54-byte header
 same_pixels() { cmp -s <(pixels "$1") <(pixels "$2"); }
+differs() { ! cmp -s "$1" "$2"; }
 
-# A show of two pictures, one moving and rotating over the source, one tint brush.
+# A show of two pictures, one moving and rotating over the source, one tint brush:
+# make_show FOLDER [LENGTH].
 make_show() {
   local folder=${1//\\/\\\\}  # a Windows folder's backslashes, escaped for JSON
+  local length=${2:-6}
   convert -size 24x16 gradient:yellow-green -alpha set -channel A -evaluate set 70% +channel "$work/a.tga"
   convert -size 20x20 xc:white "$work/b.bmp"
   cat >"$work/show.json" <<JSON
-{"stamp": 4660, "length": 6, "videoColors": true, "softEdges": true,
+{"stamp": 4660, "length": $length, "videoColors": true, "softEdges": true,
  "background": "", "soundTrack": "Z:\\\\sounds\\\\theme.wav",
  "pictures": [
   {"file": "${folder}a.tga", "keys": [
@@ -36,7 +39,7 @@ JSON
 
 case $group in
 help)
-  for c in render decode info build demo; do
+  for c in render decode info build demo preview; do
     out=$("$tool" $c --help); check "$c --help" test $? -eq 0
     check "$c --help shows its usage" grep -q "usage: trundlewick $c" <<<"$out"
   done
@@ -47,15 +50,22 @@ errors)
   head -c 700 show.twk >cut.twk                       # the size field claims more
   printf 'not a show at all, just some text that is long enough to be a header....%.0s' {1..6} >text.twk
   convert -size 8x8 xc:red -compress RLE rle.tga          # a compressed Targa is refused
-  mkdir -p clip && convert -size 8x8 xc:blue clip/00002.bmp   # the clip ends after frame 2
+  mkdir -p clip && convert -size 8x8 xc:blue clip/00002.bmp && echo damaged >clip/00003.bmp
   sed 's/"x": 100/"x": "left"/' show.json >bad.json
   head -c 40 show.json >broken.json
+  sed 's/"effect": "tint"/"efect": "tint"/' show.json >misspelt.json
+  sed 's/"amount": 10}/"amount": 10, "colour": 3}/' show.json >stranger.json
+  sed 's/"frame": 5/"frame": 0/' show.json >sameframe.json
+  sed 's/"frame": 0, "x": 100/"frame": 9, "x": 100/' show.json >backwards.json
+  sed 's/"stamp": 4660/"stamp": 4660, "aspect": "3:2"/' show.json >aspect.json
+  touch in-the-way
   # exit status | message on stderr | command
   while IFS='|' read -r status message args; do
     err=$(eval "\"$tool\" $args" 2>&1 >/dev/null); got=$?
     check "$args: exit $status" test "$got" -eq "$status"
     check "$args: says '$message'" grep -qF -- "$message" <<<"$err"
     check "$args: one line" test "$(wc -l <<<"$err")" -eq 1
+    check "$args: no partial file left" test -z "$(find . -name '*.part')"
   done <<'CASES'
 1|missing.twk: cannot open: No such file or directory|render missing.twk -o out
 1|cut.twk: damaged show: it should hold|render cut.twk -o out
@@ -67,8 +77,24 @@ errors)
 2|unknown command frobnicate|frobnicate
 1|rle.tga: Can't read compressed images|decode rle.tga out.bmp
 1|nothing.bmp: Can't open graphics file|decode nothing.bmp out.bmp
-1|frame 3: clip/00003.bmp: Can't open graphics file|render show.twk -o out --clip clip/%05d.bmp --frames 2:4 --jobs 1
-2|decode: out.png: the name must end in .bmp or .tga|decode rle.tga out.png
+1|frame 3: clip/00003.bmp: Can't read image file|render show.twk -o out --clip clip/%05d.bmp --frames 2:4 --jobs 1
+1|frame 3: clip/00003.bmp: Can't read image file|render show.twk -o out --clip clip/%05d.bmp --frames 2:5 --jobs 3
+2|--frames 0:9: the show has 6 frames, 0 to 5|render show.twk -o out --frames 0:9
+2|--frames 6:6: the show has 6 frames|render show.twk -o out --frames 6
+2|--aspect 5:4: expected 4:3 or 16:9|render show.twk -o out --aspect=5:4
+2|--quiet takes no value|render show.twk -o out --quiet=yes
+2|--start-number goes with --clip|render show.twk -o out --start-number 1
+2|--fields: a frame of 31 lines cannot be split|render show.twk -o out --fields upper --size 40x31
+1|in-the-way: cannot make the folder|render show.twk -o in-the-way
+1|/proc/self: cannot write into the folder|render show.twk -o /proc/self
+2|--at 6: the show has 6 frames|info show.twk --at 6
+1|misspelt.json: pictures[1].efect: unknown key, did you mean effect?|build misspelt.json -o bad.twk
+1|stranger.json: pictures[0].keys[0].colour: unknown key|build stranger.json -o bad.twk
+1|sameframe.json: pictures[0].keys[1].frame: 0 is the frame of the key before it|build sameframe.json -o bad.twk
+1|backwards.json: pictures[0].keys[1].frame: 5 comes before the key before it (9)|build backwards.json -o bad.twk
+1|aspect.json: aspect: expected "4:3" or "16:9"|render aspect.json -o out
+1|misspelt.json: pictures[1].efect: unknown key|render misspelt.json -o out
+2|decode: out.gif: the name must end in .bmp, .tga or .png|decode rle.tga out.gif
 1|bad.json: pictures[0].keys[0].x: expected a number|build bad.json -o bad.twk
 1|broken.json: not valid JSON|build broken.json -o bad.twk
 CASES
@@ -86,6 +112,16 @@ decode)
     "$tool" decode "$f" "$f.bmp"; check "decode $f" test $? -eq 0
     check "$f has the BMP's pixels" same_pixels ref-out.bmp "$f.bmp"
   done
+  # PNG both ways, against ImageMagick's reading of the same pixels.
+  convert ref.bmp ref.png
+  "$tool" decode ref.png ref-png.png; check "decode a PNG from elsewhere to PNG" test $? -eq 0
+  "$tool" decode ref.bmp ref-bmp.png; check "decode BMP to PNG" test $? -eq 0
+  for f in ref-png.png ref-bmp.png; do
+    check "$f is a PNG" test "$(head -c 4 "$f" | od -An -tx1 | tr -d ' ')" = 89504e47
+    check "$f holds the BMP's pixels" cmp -s <(convert ref.bmp -depth 8 rgb:-) <(convert "$f" -depth 8 rgb:-)
+  done
+  "$tool" decode ref.bmp alpha.png --as-loaded --no-blur --no-video-colors
+  check "--as-loaded PNG keeps the clear border" test "$(convert alpha.png -format '%[fx:int(255*p{0,0}.a)]/%[fx:int(255*p{8,4}.a)]' info:)" = 0/255
   "$tool" decode ref.bmp again.tga && "$tool" decode again.tga again.bmp
   check "BMP to Targa and back keeps every byte" cmp -s ref-out.bmp again.bmp
   check "written in the picture's own depth (24 bits)" test "$(od -An -tu2 -j28 -N2 ref-out.bmp | tr -d ' ')" = 24
@@ -143,13 +179,23 @@ sources)
   check "--raw-out frame 2 is the BMP's frame 2, top line first" test $? -eq 0
   "$tool" render show.twk -o black --frames 0:0 --size 40x30 --quiet
   check "no source: 40x30 frames" test "$(stat -c %s black/frame_00000.bmp)" -eq $((54 + 40 * 30 * 4))
+  convert bg.bmp bg.png
+  mkdir -p pngclip && cp bg.png pngclip/0.png
+  "$tool" render show.twk -o bgpng --background bg.png --frames 0:0 --quiet; check "render --background PNG" test $? -eq 0
+  "$tool" render show.twk -o clippng --clip pngclip/%d.png --frames 0:0 --quiet; check "render --clip PNG" test $? -eq 0
+  check "a PNG background equals the BMP one" cmp -s bg/frame_00000.bmp bgpng/frame_00000.bmp
+  check "a PNG clip equals the BMP background" cmp -s bg/frame_00000.bmp clippng/frame_00000.bmp
+  "$tool" render show.twk -o png --background bg.png --frames 0:1 --format png --quiet
+  check "--format png writes PNG frames" test "$(head -c 4 png/frame_00001.png | od -An -tx1 | tr -d ' ')" = 89504e47
+  check "the PNG frame has the BMP frame's pixels" \
+    cmp -s <(convert png/frame_00001.png -depth 8 rgb:-) <(convert bg/frame_00001.bmp -depth 8 rgb:-)
   "$tool" render show.twk -o tga --background bg.bmp --frames 1:1 --format tga --quiet
   check "--format tga" test -s tga/frame_00001.tga
   check "the show is drawn over the source" bash -c "! cmp -s <(tail -c +55 bg/frame_00000.bmp) <(tail -c +55 bg32.bmp)"
   ;;
 
 jobs)
-  make_show "$work/" || exit 1
+  make_show "$work/" 30 || exit 1
   "$tool" render show.twk -o one --pattern moving --size 96x64 --frames 0:9 --jobs 1 --quiet
   "$tool" render show.twk -o four --pattern moving --size 96x64 --frames 0:9 --jobs 4 --quiet
   for f in one/*.bmp; do check "--jobs 4 $(basename "$f")" cmp -s "$f" "four/$(basename "$f")"; done
@@ -159,21 +205,233 @@ jobs)
   "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 3 --quiet <one.raw >piped3.raw
   "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 1 --quiet <one.raw >piped1.raw
   check "--jobs 3 --raw-in --raw-out equals one job" cmp -s piped1.raw piped3.raw
-  head -c $((96 * 64 * 4 * 4)) one.raw >short.raw
-  err=$("$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 3 --quiet <short.raw 2>&1 >/dev/null)
-  check "a short raw input fails" test $? -eq 1
-  check "a short raw input names frame 4 ($err)" grep -q "frame 4 is missing or short" <<<"$err"
+  "$tool" render show.twk -o piped1 --raw-in --size 96x64 --frames 0:9 --jobs 1 --quiet <one.raw
+  "$tool" render show.twk -o piped3 --raw-in --size 96x64 --frames 0:9 --jobs 3 --quiet <one.raw
+  for f in piped1/*.bmp; do check "--jobs 3 --raw-in to files: $(basename "$f")" cmp -s "$f" "piped3/$(basename "$f")"; done
   # Workers hand raw frames over in slots they reuse: a worker that fails, or a reader
-  # that stops, must end the render with its error rather than leave it waiting.
+  # that stops, must end the render with its error (said once) rather than leave it waiting.
   mkdir -p clip && convert -size 96x64 gradient:navy-orange -type TrueColor bmp3:clip/00000.bmp
   for i in 1 2 3 4 6 7 8 9; do cp clip/00000.bmp "clip/0000$i.bmp"; done
+  echo damaged >clip/00005.bmp
   err=$(timeout 60 "$tool" render show.twk --raw-out --clip clip/%05d.bmp --frames 0:9 --jobs 3 --quiet 2>&1 >/dev/null)
   check "--jobs 3 --raw-out: a failing worker fails the render ($?)" test $? -eq 1
-  check "--jobs 3 --raw-out: the failing worker names frame 5 ($err)" grep -q "frame 5: clip/00005.bmp" <<<"$err"
+  check "--jobs 3 --raw-out: the parent names frame 5 once ($err)" test "$(grep -c "frame 5: clip/00005.bmp" <<<"$err")" -eq 1
+  check "--jobs 3 --raw-out: the failure is the only line" test "$(wc -l <<<"$err")" -eq 1
   timeout 60 "$tool" render show.twk --raw-out --pattern moving --size 96x64 --frames 0:29 --jobs 3 --quiet \
     2>stopped.err | head -c $((96 * 64 * 4 * 2)) >/dev/null
   check "--jobs 3 --raw-out: a reader that stops fails the render (${PIPESTATUS[0]})" test "${PIPESTATUS[0]}" -eq 1
   check "--jobs 3 --raw-out: the unwritten frame is named" grep -q "stdout: frame [0-9]* could not be written" stopped.err
+  check "--jobs 3 --raw-out: said once" test "$(wc -l <stopped.err)" -eq 1
+  ;;
+
+input)
+  # A clip or raw input that ends early: every frame it holds is rendered, whatever
+  # --jobs, and one warning says how many and why (an error with --strict).
+  make_show "$work/" 18 || exit 1
+  mkdir -p clip && convert -size 96x64 gradient:navy-orange -type TrueColor bmp3:clip/00000.bmp
+  for i in $(seq 1 9); do cp clip/00000.bmp "clip/$(printf %05d "$i").bmp"; done
+  "$tool" render show.twk --raw-out --pattern moving --size 96x64 --frames 0:9 --jobs 1 --quiet >ten.raw
+  frame=$((96 * 64 * 4))
+  for jobs in 1 3 default; do
+    opt=(--jobs "$jobs"); [ "$jobs" = default ] && opt=()
+    rm -rf c r
+    err=$("$tool" render show.twk -o c --clip clip/%05d.bmp --quiet "${opt[@]}" 2>&1); got=$?
+    check "short clip, jobs $jobs: exit 0" test $got -eq 0
+    check "short clip, jobs $jobs: ten frames" test "$(ls c | wc -l)" -eq 10
+    check "short clip, jobs $jobs: one line says why ($err)" \
+      test "$err" = "trundlewick: clip/%05d.bmp: the clip ends after frame 9 (clip/00010.bmp is missing): rendered 10 of 18 frames"
+    err=$("$tool" render show.twk -o r --raw-in --size 96x64 --quiet "${opt[@]}" <ten.raw 2>&1); got=$?
+    check "short raw input, jobs $jobs: exit 0" test $got -eq 0
+    check "short raw input, jobs $jobs: ten frames" test "$(ls r | wc -l)" -eq 10
+    check "short raw input, jobs $jobs: one line says why ($err)" \
+      test "$err" = "trundlewick: stdin: the raw input ends after frame 9: rendered 10 of 18 frames"
+    out=$(head -c $((frame * 4 + 100)) ten.raw | "$tool" render show.twk --raw-in --raw-out --size 96x64 --quiet "${opt[@]}" 2>err.txt | wc -c)
+    check "raw input ending inside frame 4, jobs $jobs: four frames out ($out bytes)" test "$out" -eq $((frame * 4))
+    check "raw input ending inside frame 4, jobs $jobs: says so" grep -q "ends 100 bytes into frame 4, not a whole number of 96x64 frames: rendered 4 of 18" err.txt
+  done
+  "$tool" render show.twk -o s --clip clip/%05d.bmp --strict --quiet 2>err.txt
+  check "--strict: a short clip is an error" test $? -eq 1
+  check "--strict: says so" grep -q "rendered 10 of 18 frames (--strict)" err.txt
+  "$tool" render show.twk -o s --raw-in --size 96x64 --strict --quiet <ten.raw 2>err.txt
+  check "--strict: a short raw input is an error" test $? -eq 1
+  # Longer inputs: the rest is not rendered, and a raw length that is not whole frames is said.
+  for i in $(seq 10 19); do cp clip/00000.bmp "clip/$(printf %05d "$i").bmp"; done
+  err=$("$tool" render show.twk -o long --clip clip/%05d.bmp --quiet 2>&1)
+  check "a longer clip: a warning ($err)" grep -q "the clip is longer than the show (18 frames): clip/00018.bmp and later" <<<"$err"
+  cat ten.raw ten.raw >twenty.raw
+  err=$("$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet <twenty.raw 2>&1 >/dev/null)
+  check "a longer raw input: a warning ($err)" grep -q "the raw input is longer than the show (18 frames)" <<<"$err"
+  err=$( (head -c $((frame * 18)) twenty.raw; head -c 7 ten.raw) | "$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet 2>&1 >/dev/null)
+  check "a raw input of 18 frames and 7 bytes: a warning ($err)" grep -q "ends 7 bytes into the frame after frame 17: its length is not a whole number" <<<"$err"
+  # --start-number: ffmpeg numbers its frame files from 1.
+  mkdir -p one && for i in 1 2 3; do cp clip/00000.bmp "one/$(printf %05d "$i").bmp"; done
+  "$tool" render show.twk -o numbered --clip one/%05d.bmp --start-number=1 --frames 0:2 --quiet
+  check "--start-number 1: frame 0 from file 1" test $? -eq 0 -a -e numbered/frame_00002.bmp
+  check "--start-number 1: the same frames as from 0" cmp -s numbered/frame_00001.bmp c/frame_00001.bmp
+  ;;
+
+pictures)
+  # A picture that cannot be read: one warning per picture from render, info and
+  # build; --strict makes it an error before any frame.
+  make_show "" || exit 1
+  mkdir -p shows/pics away && mv a.tga shows/ && mv b.bmp away/ && cp show.json shows/show.json
+  "$tool" build shows/show.json -o shows/show.twk 2>build.err
+  check "build: a missing picture is a warning (exit 0)" test $? -eq 0
+  check "build: it names the picture ($(cat build.err))" grep -q "shows/show.json: picture 2, b.bmp: Can't open graphics file" build.err
+  check "build: one line per missing picture" test "$(wc -l <build.err)" -eq 1
+  "$tool" info shows/show.twk >info.out 2>info.err
+  check "info: a warning" grep -q "shows/show.twk: picture 2, b.bmp: Can't open graphics file" info.err
+  check "info: the picture found beside the show is not marked" bash -c "! grep -q 'a.tga.*cannot be read' info.out"
+  check "info: the missing one is marked" grep -q "b.bmp  (cannot be read)" info.out
+  err=$("$tool" render shows/show.twk -o out --frames 0:1 --quiet 2>&1)
+  check "render: exit 0 with one warning ($err)" test "$err" = "trundlewick: shows/show.twk: picture 2, b.bmp: Can't open graphics file (it renders as the no-picture sign)"
+  "$tool" render shows/show.twk -o strict --frames 0:1 --quiet --strict 2>err.txt
+  check "render --strict: exit 1" test $? -eq 1
+  check "render --strict: no frame written" test ! -e strict/frame_00000.bmp
+  check "render --strict: says how many" grep -q "1 picture cannot be read (--strict)" err.txt
+  "$tool" build shows/show.json -o strict.twk --strict 2>/dev/null
+  check "build --strict: exit 1, no show file" test $? -eq 1 -a ! -e strict.twk
+  # Where a relative name is found: beside the show, then here, then --pictures.
+  "$tool" render shows/show.twk -o found --frames 0:1 --quiet --pictures away 2>err.txt
+  check "--pictures finds the rest: no warning" test ! -s err.txt
+  convert -size 24x16 xc:red a.tga   # a different a.tga in the current folder
+  "$tool" render shows/show.twk -o here --frames 0:1 --quiet --pictures away
+  check "beside the show comes before the current folder" cmp -s here/frame_00001.bmp found/frame_00001.bmp
+  mv shows/a.tga shows/a-away.tga
+  "$tool" render shows/show.twk -o cwd --frames 0:1 --quiet --pictures away
+  check "then the current folder" differs cwd/frame_00001.bmp found/frame_00001.bmp
+  mv a.tga away/a.tga && cp away/a.tga shows/pics/
+  "$tool" render shows/show.twk -o alt --frames 0:1 --quiet --pictures away 2>err.txt
+  check "then --pictures" test ! -s err.txt
+  check "then --pictures: the same frame as from the current folder" cmp -s alt/frame_00001.bmp cwd/frame_00001.bmp
+  # render reads a JSON show directly, its pictures beside it.
+  mv shows/a-away.tga shows/a.tga
+  (cd / && "$tool" render "$work/shows/show.json" -o "$work/json" --frames 0:1 --quiet --pictures "$work/away")
+  check "render SHOW.json equals the built show" cmp -s json/frame_00001.bmp found/frame_00001.bmp
+  ;;
+
+interrupt)
+  # Ctrl-C or a termination request: the frame being written is finished or removed,
+  # the render stops with one line and 128 + the signal.
+  make_show "$work/" 3000 || exit 1
+  for case in "INT 130 group" "TERM 143 parent" "INT 130 parent1"; do
+    read -r sig code whom <<<"$case"
+    jobs=4; [ "$whom" = parent1 ] && jobs=1
+    rm -rf out; setsid "$tool" render show.twk -o out --pattern moving --size 640x480 --jobs $jobs 2>err.txt &
+    pid=$!
+    for _ in $(seq 100); do [ -e out/frame_00010.bmp ] && break; sleep 0.1; done
+    if [ "$whom" = group ]; then kill -s "$sig" -- -"$pid"; else kill -s "$sig" "$pid"; fi
+    wait "$pid"; got=$?
+    sleep 0.2
+    check "SIG$sig to the $whom: exit $code ($got)" test "$got" -eq "$code"
+    check "SIG$sig to the $whom: one line ($(cat err.txt))" test "$(grep -c . err.txt)" -eq 1
+    check "SIG$sig to the $whom: says so" grep -q "interrupted by SIG$sig: rendered [0-9]* of 3000 frames" err.txt
+    check "SIG$sig to the $whom: no partial file" test -z "$(find out -name '*.part')"
+    check "SIG$sig to the $whom: no worker left" bash -c "! pgrep -s $pid >/dev/null"
+    last=$(ls out | tail -1)
+    check "SIG$sig to the $whom: the last frame is whole" test "$(stat -c %s "out/$last")" -eq $((54 + 640 * 480 * 4))
+  done
+  ;;
+
+stage)
+  # The stage is 4:3 (640x480) unless asked, whatever the settings file says.
+  make_show "$work/" || exit 1
+  printf '[Trundlewick]\r\nAspectMode=5625\r\n' >"$XDG_CONFIG_HOME/Trundlewick.ini"
+  err=$("$tool" render show.twk -o standard --frames 0:0 --size 1280x720 2>&1)
+  check "the summary names the stage ($err)" grep -q "on a 640x480 (4:3) stage" <<<"$err"
+  "$tool" render show.twk -o wide --frames 0:0 --size 1280x720 --aspect 16:9 --quiet
+  rm "$XDG_CONFIG_HOME/Trundlewick.ini"
+  "$tool" render show.twk -o plain --frames 0:0 --size 1280x720 --quiet
+  check "a settings file's 16:9 changes nothing" cmp -s standard/frame_00000.bmp plain/frame_00000.bmp
+  check "--aspect 16:9 changes the frame" differs standard/frame_00000.bmp wide/frame_00000.bmp
+  sed 's/"stamp": 4660/"stamp": 4660, "aspect": "16:9"/' show.json >wide.json
+  "$tool" render wide.json -o fromjson --frames 0:0 --size 1280x720 --quiet
+  check "the JSON's \"aspect\" is the stage" cmp -s wide/frame_00000.bmp fromjson/frame_00000.bmp
+  "$tool" render wide.json -o override --frames 0:0 --size 1280x720 --aspect 4:3 --quiet
+  check "--aspect wins over the JSON" cmp -s standard/frame_00000.bmp override/frame_00000.bmp
+  err=$("$tool" build wide.json -o wide.twk 2>&1)
+  check "build warns that show files do not hold the aspect ($err)" grep -q "render it with --aspect 16:9" <<<"$err"
+  check "info prints the stage" grep -q "^stage: 853x480 (16:9)" <<<"$("$tool" info show.twk --aspect 16:9)"
+  # A 96 x 96 square on the stage stays square: 96/640 of the frame's width and 96/480
+  # of its height (less the picture's transparent border pixel, scaled).
+  convert -size 96x96 xc:white sq.bmp
+  echo '{"stamp": 7, "length": 1, "softEdges": false, "videoColors": false, "pictures": [{"file": "sq.bmp", "keys": [{"frame": 0, "x": 320, "y": 240, "width": 96, "height": 96}]}]}' >sq.json
+  for case in "4:3 1280x960 192 192" "16:9 1280x720 144 144" "4:3 1920x1080 288 216"; do
+    read -r aspect size w h <<<"$case"
+    "$tool" render sq.json -o "sq$size" --size "$size" --aspect "$aspect" --quiet
+    read -r gw gh <<<"$(convert "sq$size/frame_00000.bmp" -trim -format '%w %h' info:)"
+    check "a 96x96 square on a $aspect stage at $size is ${w}x$h (${gw}x$gh)" bash -c "[ $gw -ge $((w - 6)) ] && [ $gw -le $w ] && [ $gh -ge $((h - 6)) ] && [ $gh -le $h ]"
+  done
+  ;;
+
+fields)
+  # Both fields of every frame at their own times, interleaved: the first field in
+  # time is the whole frame's render at that frame, the other is half a frame later.
+  make_show "$work/" || exit 1
+  for f in none upper lower; do "$tool" render show.twk -o $f --pattern moving --size 96x64 --frames 0:4 --fields $f --quiet; done
+  lines() { tail -c +55 "$1" | od -An -v -tx1 -w384 | awk -v p="$2" '(64 - NR) % 2 == p'; }  # rows of one parity, top line 0
+  for i in 0 2 4; do
+    f=frame_0000$i.bmp
+    check "upper, frame $i: the top line's field is the frame at its time" cmp -s <(lines none/$f 0) <(lines upper/$f 0)
+    check "upper, frame $i: the other field is later" differs <(lines none/$f 1) <(lines upper/$f 1)
+    check "lower, frame $i: the other field is the frame at its time" cmp -s <(lines none/$f 1) <(lines lower/$f 1)
+    check "lower, frame $i: the top line's field is later" differs <(lines none/$f 0) <(lines lower/$f 0)
+  done
+  ;;
+
+conventions)
+  make_show "$work/" || exit 1
+  check "--version" grep -q "^trundlewick [0-9]" <<<"$("$tool" --version)"
+  check "render --help shows the README's ffmpeg pipe" grep -q -- "-i - -pix_fmt yuv420p out.mp4" <<<"$("$tool" render --help)"
+  check "the README has the same pipe" grep -q -- "-i - -pix_fmt yuv420p out.mp4" "$src/README.md"
+  "$tool" render show.twk -o a --frames=2 --size=40x30 --format=tga --quiet
+  check "--option=value and --frames N" test "$(ls a)" = frame_00002.tga
+  # Standard input and output: build, info and decode.
+  "$tool" build - -o - <show.json >piped.twk
+  check "build - -o -" cmp -s piped.twk show.twk
+  check "info - reads stdin" test "$("$tool" info - --json <show.twk)" = "$("$tool" info show.twk --json)"
+  convert -size 7x5 gradient:red-blue -type TrueColor bmp3:p.bmp
+  "$tool" decode p.bmp p-out.bmp
+  "$tool" decode - -o - <p.bmp >p-piped.bmp
+  check "decode - -o -" cmp -s p-out.bmp p-piped.bmp
+  "$tool" decode - --format tga - <p.bmp >p-piped.tga
+  "$tool" decode p.bmp p-out.tga
+  check "decode --format tga to stdout" cmp -s p-out.tga p-piped.tga
+  err=$(echo junk | "$tool" decode - -o - 2>&1 >/dev/null)
+  check "decode: stdin is named in the error ($err)" grep -q "^trundlewick: stdin: " <<<"$err"
+  # info --at: every picture's state at a frame.
+  at=$("$tool" info show.twk --at 5)
+  check "info --at 5: picture 1 at its last key" grep -Eq "^ +1 +500.00 +300.00 +120.00 +300.00 +200.00 +40.00" <<<"$at"
+  check "info --at 0 --json" grep -q '"x": 100' <<<"$("$tool" info show.twk --at 0 --json)"
+  ;;
+
+preview)
+  # A contact sheet: each chosen frame small, as render draws it, with its number.
+  make_show "$work/" 30 || exit 1
+  convert -size 160x120 gradient:navy-orange -type TrueColor bmp3:bg.bmp
+  "$tool" preview show.twk -o sheet.bmp --frames 0:8 --every 4 --columns 2 --background bg.bmp
+  check "preview: exit 0" test $? -eq 0
+  check "preview: 2 columns and 2 rows of 160x120 with gaps and labels" \
+    test "$(convert sheet.bmp -format '%w %h' info:)" = "338 298"
+  "$tool" render show.twk -o small --background bg.bmp --frames 0:8 --quiet
+  for case in "0 6 6" "4 172 6" "8 6 152"; do
+    read -r frame x y <<<"$case"
+    convert sheet.bmp -crop "160x120+$x+$y" +repage -depth 8 rgb:thumb.rgb
+    convert "small/frame_0000$frame.bmp" -depth 8 rgb:frame.rgb
+    check "preview: frame $frame is the rendered frame" cmp -s thumb.rgb frame.rgb
+  done
+  # The label under frame 4 holds the digit 4's light pixels; the empty cell has none.
+  light() { convert sheet.bmp -crop "$1" +repage -format '%[fx:maxima.r > 0.8 ? 1 : 0]' info:; }
+  check "preview: frame 4 is numbered" test "$(light 20x20+172+126)" = 1
+  check "preview: no label where no frame is" test "$(light 160x20+172+272)" = 0
+  "$tool" preview show.twk -o sheet.png --frames 0:8 --every 4 --columns 2 --background bg.bmp
+  check "preview -o SHEET.png: the same sheet as PNG" \
+    cmp -s <(convert sheet.png -depth 8 rgb:-) <(convert sheet.bmp -depth 8 rgb:-)
+  "$tool" preview show.twk -o default.bmp
+  check "preview: about 30 frames by default (30 frames: every one, 6 columns)" \
+    test "$(convert default.bmp -format '%w %h' info:)" = "$((6 * 166 + 6)) $((5 * 146 + 6))"
+  "$tool" preview show.twk -o huge.bmp --width 4000 2>err.txt
+  check "preview: a sheet too large is refused" test $? -eq 2
   ;;
 
 windows)
@@ -186,9 +444,9 @@ windows)
   convert -size 64x48 gradient:navy-orange -type TrueColor bmp3:bg.bmp
   mkdir -p native sim
   "$tool" render show.twk -o native --background bg.bmp --frames 0:5 --length 6 --rate 30000/1001 \
-    --fields upper --pictures "$work" --quiet
+    --fields lower --pictures "$work" --quiet
   check "native render" test $? -eq 0
-  "$src/scripts/wine-run" "$sim" --timebase 30000/1001 --frames 0:5 --total 6 --fields upper \
+  "$src/scripts/wine-run" "$sim" --timebase 30000/1001 --frames 0:5 --total 6 --field-render \
     --source "$(winpath "$work/bg.bmp")" --block "$(winpath "$work/show.twk")" --out "$(winpath "$work/sim")" --quiet
   check "hostsim render" test $? -eq 0
   for i in 0 1 2 3 4 5; do

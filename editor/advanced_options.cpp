@@ -1,0 +1,3 @@
+#include "editor/advanced_options.h"
+
+void showAdvancedOptions() {}

@@ -1,0 +1,4 @@
+// The Advanced Options dialog of the Render menu.
+#pragma once
+
+void showAdvancedOptions();
