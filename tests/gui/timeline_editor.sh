@@ -210,6 +210,33 @@ drag "$(frame_x 1)" "$(row_y 1)" "$(frame_x 1)" "$(row_y 3)"
 apply
 expect "row 1 moved to row 3" "$(files)" "sun star lens ring tiles"
 
+# Thirty pictures: every row can be scrolled to. The scroll bar's down arrow takes the
+# last rows into view; the first key of row 29 dropped on row 26 moves that picture.
+THIRTY='{"length": 300, "pictures": [picture(["sun", "ring", "star", "lens", "tiles"][i % 5], [key(0, 100 + i)]) for i in range(30)]}'
+show thirty "$THIRTY"
+open_editor thirty
+expand
+for _ in 1 2 3 4 5 6 7 8; do click_at $((TX + TW - 10)) $((TY + TH - 26)); done
+CH=$((TH - 2 - 16)) SCROLLED=$((15 * 30 + 20 - CH))  # the vertical scroll at its end
+drag "$(frame_x 1)" $(($(row_y 29) - SCROLLED)) "$(frame_x 1)" $(($(row_y 26) - SCROLLED))
+shot timeline_thirty_scrolled
+apply
+# The pictures are told apart by their first key's x: 100 + their first place.
+last=$(python3 -c "import json,sys; print(' '.join(str(int(p['keys'][0]['x']) - 100) for p in json.load(open(sys.argv[1]))['pictures'][24:]))" "$work/out.json")
+expect "row 29 moved to row 26 after scrolling" "$last" "24 25 26 29 27 28"
+
+# A long show: the horizontal bar reaches the last frames, and a key there can be
+# dragged, never beyond the show's last frame.
+LONG='{"length": 1800, "pictures": [picture("sun", [key(0), key(1790, 100)])]}'
+show long "$LONG"
+TOTAL=1800 open_editor long
+for _ in 1 2 3 4 5 6 7 8 9 10; do click_at $((TX + TW - 2 - 16 - 16 - 4)) $((TY + TH - 10)); done
+CW=$((TW - 2 - 16)) SCROLLED=$((3610 - CW))
+drag $(($(frame_x 1790) - SCROLLED)) "$(row_y 0)" $((CW - 3)) "$(row_y 0)"
+shot timeline_long_scrolled
+apply
+expect "the last key dragged to the end of the show" "$(frames 0)" "0 1799"
+
 # Eight pictures with holds, crowded keys, brushes and a locked picture, collapsed and
 # expanded; then Enlarge and Contract change the ruler.
 EIGHT='{"length": 300, "pictures": [
