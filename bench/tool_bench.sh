@@ -29,7 +29,7 @@ pics=(sun star ring tiles sun star ring tiles sun star)
   done
   echo ']}'
 } >"$work/scene.json"
-"$tool" build "$work/scene.json" -o "$work/scene.twk"
+"$tool" build "$work/scene.json" -o "$work/scene.twk" --pictures "$root/demo/pictures"
 
 rate() {  # rate SECONDS -> frames per second
   awk -v s="$1" -v f="$frames" 'BEGIN { printf "%.1f", f / s }'
@@ -72,18 +72,23 @@ if command -v ffmpeg >/dev/null; then
     --pictures \"$root/demo/pictures\" --raw-in --raw-out --jobs 1 --quiet >/dev/null")
   echo "raw pipe (ffmpeg | trundlewick --raw-in --raw-out --jobs 1): $(rate "$pipe_s") frames/s," \
     "$(awk -v a="$ff_s" -v b="$pipe_s" 'BEGIN { printf "%.2f", a / b }') x the filter graph (target 5)"
-  # The README's pipe with the demo show, 600 frames (the last pictures hold still).
+  # The README's pipe with the demo show, 600 frames (the last pictures hold still),
+  # from a video that ffmpeg decodes, and what its parts reach alone.
   sed 's/"length": 150/"length": 600/' "$root/demo/show.json" >"$work/demo.json"
   "$tool" build "$work/demo.json" -o "$work/demo.twk" --pictures "$root/demo/pictures"
   for case in "720x480 300" "1920x1080 100"; do
     read -r dims target <<<"$case"
-    readme_s=$(timed bash -c "$(declare -f ffmpeg_frames); ffmpeg_frames $dims 600 | \"$tool\" render \"$work/demo.twk\" --size $dims \
-      --pictures \"$root/demo/pictures\" --raw-in --raw-out --jobs 8 --quiet | ffmpeg -v error -f rawvideo \
-      -pix_fmt bgra -s $dims -r 30000/1001 -i - -pix_fmt yuv420p -y \"$work/out.mp4\"")
-    tool_only_s=$(timed bash -c "$(declare -f ffmpeg_frames); ffmpeg_frames $dims 600 | \"$tool\" render \"$work/demo.twk\" --size $dims \
-      --pictures \"$root/demo/pictures\" --raw-in --raw-out --jobs 8 --quiet >/dev/null")
-    echo "README pipe, demo show, $dims, --jobs 8: $(awk -v s="$readme_s" 'BEGIN { printf "%.1f", 600 / s }') frames/s" \
-      "(target $target); without the encoder $(awk -v s="$tool_only_s" 'BEGIN { printf "%.1f", 600 / s }') frames/s"
+    ffmpeg -v error -f lavfi -i "testsrc2=s=$dims:r=30000/1001" -frames:v 600 -c:v libx264 -preset ultrafast \
+      -pix_fmt yuv420p -y "$work/in.mp4"
+    decode="ffmpeg -v error -i \"$work/in.mp4\" -f rawvideo -pix_fmt bgra -"
+    tool_pipe="\"$tool\" render \"$work/demo.twk\" --size $dims --pictures \"$root/demo/pictures\" --raw-in --raw-out --jobs 8 --quiet"
+    encode="ffmpeg -v error -f rawvideo -pix_fmt bgra -s $dims -r 30000/1001 -i - -pix_fmt yuv420p -y \"$work/out.mp4\""
+    decode_s=$(timed bash -c "$decode >/dev/null")
+    tool_s8=$(timed bash -c "$decode | $tool_pipe >/dev/null")
+    readme_s=$(timed bash -c "$decode | $tool_pipe | $encode")
+    per() { awk -v s="$1" 'BEGIN { printf "%.1f", 600 / s }'; }
+    echo "README pipe, demo show, $dims, --jobs 8: $(per "$readme_s") frames/s (target $target);" \
+      "without the encoder $(per "$tool_s8"), the decoder alone $(per "$decode_s") frames/s"
   done
 else
   echo "ffmpeg is not installed: the filter-graph comparison is skipped (apt-get install ffmpeg)"

@@ -131,8 +131,12 @@ void stepFrame(int32_t delta) {
 
 void setKey() {
     if (!showEngine) return;
-    // A key the engine refuses (a locked picture, a full track) must not look stored.
-    if (!showEngine->setKeyAtCurrentFrame()) {
+    // A key the engine refuses (no picture, a locked one, a full track) must not look
+    // stored: the stage shows the stored state again. Every stored key is journalled,
+    // so a journal that did not move means a refusal.
+    const int32_t journal = showEngine->undoRing.position;
+    showEngine->setKeyAtCurrentFrame();
+    if (showEngine->undoRing.position == journal) {
         beep();
         showFrame(editorState.currentFrame);
     }
@@ -227,12 +231,25 @@ void releaseButtons(EditorWindow& editor, int32_t x, int32_t y) {
     }
 }
 
+// The editor's own event, posted to itself: the views go back above the editor.
+constexpr int32_t raiseViewsEvent = WM_APP + 1;
+
+// The views are pop-ups over the editor. A click that activates the editor raises it
+// on a desktop without a window manager (Wine's unmanaged windows) above its own
+// pop-ups; once the activation is done they are put back on top, unactivated.
+void raiseViews() {
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    if (StageView* stage = currentStage()) SetWindowPos(stage->handle, HWND_TOP, 0, 0, 0, 0, flags);
+    if (TimelineView* timeline = currentTimeline()) SetWindowPos(timeline->handle, HWND_TOP, 0, 0, 0, 0, flags);
+}
+
 bool refusedWhileNested(int32_t code) {
     switch (code) {
         case WM_COMMAND:
         case WM_KEYDOWN:
         case WM_CHAR:
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
         case WM_LBUTTONUP: return editorCommandsRefused();
         default: return false;
     }
@@ -300,8 +317,16 @@ int32_t dispatchEditorEvent(EditorWindow& editor, int32_t code, uint32_t wParam,
             if (TimelineView* timeline = currentTimeline()) postEvent(timeline->handle, code, wParam, lParam);
             break;
         case WM_MOUSEMOVE: setCursorKind(cursorArrow); break;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) postEvent(editor.handle, raiseViewsEvent, 0, 0);
+            break;
+        case raiseViewsEvent: raiseViews(); break;
         case WM_COMMAND: runEditorCommand(editor, int32_t(wParam)); break;
-        case WM_LBUTTONDOWN: pressButtons(editor, pointerX(lParam), pointerY(lParam)); break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:  // the second press of a quick pair is a press too
+            pressButtons(editor, pointerX(lParam), pointerY(lParam));
+            postEvent(editor.handle, raiseViewsEvent, 0, 0);
+            break;
         case WM_LBUTTONUP: releaseButtons(editor, pointerX(lParam), pointerY(lParam)); break;
         case WM_KEYDOWN:
         case WM_CHAR: handleKey(editor, code, wParam); break;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "engine/brushes.h"
+#include "engine/compositor_spans.h"
 #include "engine/exact_trig.h"
 
 namespace {
@@ -23,55 +24,63 @@ bool pixelSize(const Image& image, int32_t& width, int32_t& height) {
 }
 
 
-// The four source pixels around a sample position and the weights between them.
-struct Footprint {
-    const uint8_t* topLeft;
-    const uint8_t* topRight;
-    const uint8_t* bottomLeft;
-    const uint8_t* bottomRight;
-    double fx;
-    double fy;
+// The scan's lines: which ones, where each starts in the source, and its bounds.
+struct Lines {
+    uint8_t* rows;
+    int32_t rowBytes, height, rowFactor;
+    bool oneField;
+    int32_t skippedParity;
+    int32_t firstCol, endCol, firstLine, lineEnd;
+    double R0, sv, halfH, Q, sinForU, cosT, P1, P2, du, dv, uMax, vMax, leftShift;
+    bool shiftLeft;
 };
 
-// Source rows are counted from the top as displayed; neighbours lie stepX columns to
-// the right and stepY rows down, so a shrunken picture averages a wider footprint.
-// On the scan's bounds a neighbour can fall one beyond the image (with weight 0);
-// the nearest column or row inside it is read instead.
-struct Source {
-    const uint8_t* rows;
-    int32_t rowBytes;
-    int32_t width;
-    int32_t height;
-    int32_t stepX;
-    int32_t stepY;
-
-    Footprint footprint(double u, double v) const {
-        const int32_t i = static_cast<int32_t>(u);
-        const int32_t j = height - 1 - static_cast<int32_t>(height - v);  // floor(v), or v - 1 when whole
-        const int32_t i2 = i + stepX < width ? i + stepX : width - 1;
-        const int32_t j1 = j < 0 ? 0 : j;
-        const int32_t j2 = j + stepY < height ? j + stepY : height - 1;
-        const uint8_t* top = rows + static_cast<intptr_t>(height - 1 - j1) * rowBytes;
-        const uint8_t* bottom = rows + static_cast<intptr_t>(height - 1 - j2) * rowBytes;
-        return {top + i * 4, top + i2 * 4, bottom + i * 4, bottom + i2 * 4, u - i, v - static_cast<int32_t>(v)};
+// Draws every line: finds the run of pixels inside the picture and blends it, or
+// samples its mask alpha for the brush.
+void drawLines(const SourceView& source, const Lines& l, int32_t amountByte, BrushFunction brush, BrushPass* pass) {
+    uint8_t alphas[256];
+    for (int32_t r = l.firstLine; r < l.lineEnd; ++r) {
+        if (l.oneField && (r & 1) == l.skippedParity) continue;  // skipped lines still count in r
+        const double Y = l.R0 + l.sv * (r - l.firstLine) - l.halfH + l.Q;
+        LineWalk walk{l.sinForU * Y + l.P1, l.cosT * Y + l.P2, l.du, l.dv, l.uMax, l.vMax};
+        if (l.shiftLeft) {
+            walk.u += l.du * l.leftShift;
+            walk.v += l.dv * l.leftShift;
+        }
+        // The positions along a line move steadily one way, so the pixels inside the
+        // picture are one run: find its first, then draw until the first outside.
+        int32_t c = l.firstCol;
+        while (c < l.endCol && !walk.inside()) {
+            walk.step();
+            ++c;
+        }
+        uint8_t* pixel = l.rows + static_cast<intptr_t>(l.height - 1 - r / l.rowFactor) * l.rowBytes +
+                         static_cast<intptr_t>(c) * 4;
+        if (brush == nullptr) {
+            blendRun(source, walk, pixel, l.endCol - c, amountByte);
+            continue;
+        }
+        while (c < l.endCol) {
+            const int32_t wanted = l.endCol - c < 256 ? l.endCol - c : 256;
+            const int32_t n = sampleAlphaRun(source, walk, alphas, wanted);
+            if (n > 0) brush(*pass, pixel, c, r, alphas, n);
+            if (n < wanted) break;
+            c += n;
+            pixel += 4 * n;
+        }
     }
-};
-
-// Bilinear value of channel k, truncated; its low 8 bits are used.
-inline int32_t channel(const Footprint& f, int k) {
-    const double top = f.topLeft[k] + (f.topRight[k] - f.topLeft[k]) * f.fx;
-    const double bottom = f.bottomLeft[k] + (f.bottomRight[k] - f.bottomLeft[k]) * f.fx;
-    return static_cast<int32_t>(top + (bottom - top) * f.fy) & 0xFF;
 }
 
-// A normal picture: its alpha, weakened by the amount, blends it over the pixel,
-// which becomes opaque.
-inline void blendNormal(uint8_t* pixel, const Footprint& f, int32_t amountByte) {
-    const int32_t a = channel(f, 3);
-    const int32_t weight = (a * (255 - amountByte)) >> 8;
-    const int32_t inverse = 255 - weight;
-    for (int k = 0; k < 3; ++k) pixel[k] = static_cast<uint8_t>((channel(f, k) * weight + pixel[k] * inverse) >> 8);
-    pixel[3] = 255;
+// The blur with its column sums, kept on the stack (no allocation): one entry of four
+// sums for each column a block can reach.
+void blurLines(const SourceView& source, const Lines& l, BrushPass& pass, int32_t firstCol, int32_t endCol) {
+    uint16_t columnSums[4 * maxPictureSide];
+    const int32_t right = pass.right < pass.width ? pass.right : pass.width;
+    pass.sums.columns = columnSums;
+    pass.sums.first = firstCol - pass.radius > 0 ? firstCol - pass.radius : 0;
+    pass.sums.last = endCol + pass.radius < right ? endCol + pass.radius : right;
+    if (pass.sums.last < pass.sums.first) pass.sums.last = pass.sums.first;
+    drawLines(source, l, pass.amountByte, brushFor(effectBlur), &pass);
 }
 
 }  // namespace
@@ -170,46 +179,31 @@ int32_t compositePicture(const Image& picture, Image& destination, const KeyFram
     const int32_t firstLine = static_cast<int32_t>(firstLineD);
     const int32_t lineEnd = static_cast<int32_t>(lineEndD);
 
-    const Source source{picture.pixels, rowBytesFor(srcW, 32), srcW, srcH, stepX, stepY};
-    uint8_t* const dstRows = destination.pixels;
-    const int32_t dstRowBytes = rowBytesFor(dstW, 32);
-
+    const SourceView source{picture.pixels, rowBytesFor(srcW, 32), srcW, srcH, stepX, stepY};
+    Lines lines{destination.pixels, rowBytesFor(dstW, 32), dstH, rowFactor, oneField, skippedParity,
+                firstCol, endCol, firstLine, lineEnd, R0, sv, halfH, Q, sinForU, cosT, P1, P2, du, dv, uMax, vMax,
+                minX < 0 ? leftShift : 0.0, minX < 0};
+    if (brush == nullptr) {
+        drawLines(source, lines, amountByte, nullptr, nullptr);
+        return 1;
+    }
     BrushPass pass;
-    if (brush != nullptr) {
-        pass.rows = dstRows;
-        pass.rowBytes = dstRowBytes;
-        pass.width = dstW;
-        pass.height = dstH;
-        pass.rowFactor = rowFactor;
-        pass.amountByte = amountByte;
-        pass.radius = amountByte / 16;
-        pass.cell = (3 * pass.radius) / 2;
-        pass.right = static_cast<int32_t>(colEnd);
-        pass.bottom = static_cast<int32_t>(lineLimit / rowFactor);
-        pass.tint[0] = static_cast<int32_t>((tintColor >> 16) & 0xFF);
-        pass.tint[1] = static_cast<int32_t>((tintColor >> 8) & 0xFF);
-        pass.tint[2] = static_cast<int32_t>(tintColor & 0xFF);
-    }
-
-    for (int32_t r = firstLine; r < lineEnd; ++r) {
-        if (oneField && (r & 1) == skippedParity) continue;  // skipped lines still count in r
-        const double Y = R0 + sv * (r - firstLine) - halfH + Q;
-        double u = sinForU * Y + P1;
-        double v = cosT * Y + P2;
-        if (minX < 0) {
-            u += du * leftShift;
-            v += dv * leftShift;
-        }
-        uint8_t* pixel = dstRows + static_cast<intptr_t>(dstH - 1 - r / rowFactor) * dstRowBytes +
-                         static_cast<intptr_t>(firstCol) * 4;
-        for (int32_t c = firstCol; c < endCol; ++c, u += du, v += dv, pixel += 4) {
-            if (!(u >= 0 && u <= uMax && v >= 0 && v <= vMax)) continue;
-            const Footprint f = source.footprint(u, v);
-            if (brush == nullptr)
-                blendNormal(pixel, f, amountByte);
-            else
-                brush(pass, pixel, c, r, channel(f, 3));
-        }
-    }
+    pass.rows = destination.pixels;
+    pass.rowBytes = rowBytesFor(dstW, 32);
+    pass.width = dstW;
+    pass.height = dstH;
+    pass.rowFactor = rowFactor;
+    pass.amountByte = amountByte;
+    pass.radius = amountByte / 16;
+    pass.cell = (3 * pass.radius) / 2;
+    pass.right = static_cast<int32_t>(colEnd);
+    pass.bottom = static_cast<int32_t>(lineLimit / rowFactor);
+    pass.tint[0] = static_cast<int32_t>((tintColor >> 16) & 0xFF);
+    pass.tint[1] = static_cast<int32_t>((tintColor >> 8) & 0xFF);
+    pass.tint[2] = static_cast<int32_t>(tintColor & 0xFF);
+    if (brush == brushFor(effectBlur))
+        blurLines(source, lines, pass, firstCol, endCol);
+    else
+        drawLines(source, lines, amountByte, brush, &pass);
     return 1;
 }

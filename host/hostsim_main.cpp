@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/show_serialiser.h"
 #include "host/frame_files.h"
 #include "host/plugin_loader.h"
 #include "host/simulated_host.h"
@@ -35,6 +36,10 @@ const char usage[] =
     "  --out DIR               write each destination as DIR/frame_NNNNN.bmp\n"
     "  --expect-unchanged      fail unless every destination equals its source\n"
     "  --quiet                 print only errors\n"
+    "  --setup SHOW.twk        open the editor on a show file (Setup; a file that does not\n"
+    "                          exist starts a new show); when the edit is applied the show\n"
+    "                          is written back, or to --out OUT.twk; exit status 1 when not\n"
+    "                          applied\n"
     "  --quit-first CODE       queue the editor's quit before Setup: the editor ends as\n"
     "                          soon as it opens, 0 as if applied, 1 as if discarded\n"
     "  --window                open a bare window of the window layer, print the events\n"
@@ -42,7 +47,7 @@ const char usage[] =
     "  --help                  this text\n";
 
 struct Options {
-    std::string plugin, selector = "execute", source = "gradient", block, saveBlock, out;
+    std::string plugin, selector = "execute", source = "gradient", block, saveBlock, out, setupShow;
     int32_t width = 720, height = 480, destWidth = 0, destHeight = 0;
     int32_t scale = 2997, sampleSize = 100, first = 0, last = 0, total = 300, version = 6;
     int16_t sizeFlags = 0;
@@ -92,6 +97,9 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
                 return error = "bad --frames " + std::string(v), false;
         } else if (a == "--total" && value(v)) {
             o.total = std::atoi(v);
+        } else if (a == "--setup" && value(v)) {
+            o.setupShow = v;
+            o.selector = "setup";
         } else if (a == "--quit-first" && value(v)) {
             o.quitFirst = std::atoi(v);
         } else if (a == "--version" && value(v)) {
@@ -162,6 +170,22 @@ int openTestWindow() {
     return 0;
 }
 
+// --setup: an applied edit writes the stored show (its own length, not the whole
+// block) to the output file; a discarded one leaves every file as it was.
+int finishShowEdit(const Options& o, SimulatedHost& host, int16_t result) {
+    if (result != 0) {
+        if (!o.quiet) std::printf("not applied: %s is unchanged\n", o.setupShow.c_str());
+        return 1;
+    }
+    const std::string target = o.out.empty() ? o.setupShow : o.out;
+    const uint8_t* bytes = host.block() ? static_cast<const uint8_t*>(*host.block()) : nullptr;
+    const int32_t size = bytes ? blockSizeField(bytes, host.blockSize()) : 0;
+    if (size <= 0 || size > host.blockSize()) return fail("the applied block holds no show");
+    if (!writeFile(target, bytes, size_t(size))) return fail("cannot write " + target);
+    if (!o.quiet) std::printf("applied: the show is written to %s\n", target.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +221,9 @@ int main(int argc, char** argv) {
             host.setClip(fillFromPicture, nullptr);
         }
         if (o.destWidth > 0) host.setDestinationSize(o.destWidth, o.destHeight);
+        // A show file that does not exist yet starts as a new show, as a first Setup does.
+        if (!o.setupShow.empty() && GetFileAttributesA(o.setupShow.c_str()) != INVALID_FILE_ATTRIBUTES)
+            o.block = o.setupShow;
         if (!o.block.empty()) {
             std::string bytes;
             if (!readFile(o.block, bytes)) return fail("cannot read block file " + o.block);
@@ -209,6 +236,7 @@ int main(int argc, char** argv) {
             if (!o.quiet)
                 std::printf("Setup: result %d, block %s, %d bytes\n", result, host.block() ? "present" : "absent",
                             host.blockSize());
+            if (!o.setupShow.empty()) status = finishShowEdit(o, host, result);
         } else if (o.selector == "execute" || o.selector == "0") {
             for (int32_t frame = o.first; frame <= o.last; ++frame) {
                 int16_t result = o.fieldRender ? host.executeFields(frame) : host.execute(frame);

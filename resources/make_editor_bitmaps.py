@@ -16,6 +16,7 @@ PRESSED = (0x98, 0x98, 0x90)    # the same shapes a shade darker when pressed
 INK = (0x20, 0x20, 0x20)
 PRESSED_INK = (0xF0, 0xF0, 0xF0)
 BLUE = (0x20, 0x50, 0xA0)
+BACKGROUND = (0xC8, 0xC8, 0xC0)  # the background tile's, so the corners do not show
 
 
 def write_bmp(name, pixels):
@@ -53,7 +54,7 @@ LETTER_K = ["10001", "10010", "10100", "11000", "10100", "10010", "10001"]
 
 def apply_button(face, ink):
     size = 18
-    img = canvas(size, (0, 0, 0))
+    img = canvas(size, BACKGROUND)
     for y in range(size):
         for x in range(size):
             if inside_rounded(x, y, size, 4):
@@ -104,7 +105,7 @@ def filled_square(x, y):
 
 def background():
     size = 128
-    img = canvas(size, (0xC8, 0xC8, 0xC0))
+    img = canvas(size, BACKGROUND)
     # A quiet woven texture: a faint diagonal lattice every 8 pixels.
     for y in range(size):
         for x in range(size):

@@ -330,8 +330,9 @@ TEST(CompositorBrushes, BlurAveragesInPlace) {
 }
 
 TEST(CompositorBrushes, BlurKeepsTheBytesOfBlockAverages) {
-    // The blur brush slides its sums along a line; the reference averages each block
-    // afresh with averageBlock. The scan has gaps, and field rows in the second half.
+    // The blur brush keeps column sums and slides them along a line; the reference
+    // averages each block afresh with averageBlock. The scan has gaps, one pixel per
+    // call, and field rows in the second half.
     const struct {
         int radius, rowFactor;
     } cases[] = {{1, 1}, {2, 1}, {7, 1}, {15, 1}, {1, 2}, {6, 2}, {15, 2}};
@@ -340,7 +341,10 @@ TEST(CompositorBrushes, BlurKeepsTheBytesOfBlockAverages) {
         Image brushed, reference;
         makeTexture(brushed, 40, 24);
         makeTexture(reference, 40, 24);
+        std::vector<uint16_t> columnSums(4 * 40);
         BrushPass pass;
+        pass.sums.columns = columnSums.data();
+        pass.sums.last = 40;
         pass.rows = brushed.pixels;
         pass.rowBytes = brushed.rowBytes();
         pass.width = 40;
@@ -356,8 +360,8 @@ TEST(CompositorBrushes, BlurKeepsTheBytesOfBlockAverages) {
             const int row = line / t.rowFactor;
             for (int column = 2; column < 38; ++column) {
                 if ((column * 7 + line * 3) % 11 == 0) continue;
-                const int alpha = (column * 31 + line * 17) & 0xFF;
-                blur(pass, at(brushed, column, row), column, line, alpha);
+                const uint8_t alpha = static_cast<uint8_t>((column * 31 + line * 17) & 0xFF);
+                blur(pass, at(brushed, column, row), column, line, &alpha, 1);
                 uint8_t* d = at(reference, column, row);
                 int32_t average[3] = {d[0], d[1], d[2]};
                 averageBlock(reference, column - t.radius, row - t.radius, std::min(column + t.radius, 37),

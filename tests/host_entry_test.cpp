@@ -2,6 +2,7 @@
 // host simulator builds, calling xFilter directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -175,6 +176,34 @@ TEST_F(HostBlock, ExecuteReadsTheBlockOnlyWhenItsStampChanges) {
     static_cast<uint8_t*>(*host.block())[2] ^= 0x55;  // what an applied edit does
     for (int32_t frame = 4; frame < 8; ++frame) EXPECT_EQ(host.execute(frame), 0);
     EXPECT_EQ(hostCall.blockReads, 2) << "a new stamp is read once more";
+}
+
+// The editor's run decides what Setup hands back: applied, the block holds the
+// edited show and Setup returns 0; discarded, the block keeps every byte and Setup
+// returns 1. Windows only (Linux has no editor), and only with a display to open
+// the editor on.
+TEST_F(HostBlock, SetupStoresTheShowOnlyWhenTheEditorApplies) {
+#ifdef _WIN32
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display for the editor";
+    std::vector<uint8_t> block = showBlock(2, 3);
+    SimulatedHost host(xFilter);
+    host.setFrameSize(64, 48);
+    host.loadBlock(block.data(), int32_t(block.size()));
+    ASSERT_EQ(setupEndingWith(host, 1), 1);
+    const uint8_t* bytes = static_cast<const uint8_t*>(*host.block());
+    ASSERT_TRUE(std::equal(block.begin(), block.end(), bytes)) << "a discarded run leaves the block as it was";
+    ASSERT_EQ(setupEndingWith(host, 0), 0);
+    bytes = static_cast<const uint8_t*>(*host.block());
+    ASSERT_EQ(blockSizeField(bytes, host.blockSize()), int32_t(block.size()));
+    EXPECT_EQ(showEngine, nullptr) << "Setup destroys its engine";
+    showEngine = new ShowEngine();
+    ASSERT_TRUE(readShow(bytes, host.blockSize(), false));
+    ASSERT_EQ(showEngine->pictureCount, 2);
+    for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(showEngine->keyCounts[i], 3) << i;
+#else
+    GTEST_SKIP() << "Linux has no editor";
+#endif
 }
 
 TEST_F(HostBlock, ShowLargerThanTheBlockGetsALargerBlock) {

@@ -29,6 +29,8 @@ struct TemporaryCopy {
         std::vector<uint8_t> bytes;
         if (!readWholeFile("-", bytes, error)) return false;
         path = std::string(temporaryFolder()) + "/trundlewick-stdin-" + std::to_string(processNumber());
+        // JPEG files without a JFIF segment are known by their name alone.
+        if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) path += ".jpg";
         std::FILE* f = std::fopen(path.c_str(), "wb");
         bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         ok = f && std::fclose(f) == 0 && ok;

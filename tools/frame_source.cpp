@@ -64,17 +64,6 @@ void fillMovingPattern(int32_t frame, HostFrameBuffer& buffer) {
     }
 }
 
-size_t readRawFrame(std::FILE* in, HostFrameBuffer& buffer) {
-    const size_t bytes = size_t(buffer.width()) * 4;
-    size_t total = 0;
-    for (int32_t y = buffer.height() - 1; y >= 0; --y) {
-        size_t got = std::fread(buffer.row(y), 1, bytes, in);
-        total += got;
-        if (got != bytes) break;
-    }
-    return total;
-}
-
 void copyRawFrame(const uint8_t* from, HostFrameBuffer& buffer) {
     const size_t bytes = size_t(buffer.width()) * 4;
     for (int32_t y = buffer.height() - 1; y >= 0; --y, from += bytes) std::memcpy(buffer.row(y), from, bytes);

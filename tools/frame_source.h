@@ -43,9 +43,7 @@ private:
 bool validClipPattern(const std::string& pattern);
 std::string clipFileName(const std::string& pattern, int32_t frame);
 
-// Raw frames are top line first; the host's rows start at the bottom. readRawFrame
-// returns the bytes read: a whole frame, or fewer where the input ends.
-size_t readRawFrame(std::FILE* in, HostFrameBuffer& buffer);
+// Raw frames are top line first; the host's rows start at the bottom.
 void copyRawFrame(const uint8_t* topLineFirst, HostFrameBuffer& buffer);
 void copyToRaw(HostFrameBuffer& buffer, uint8_t* topLineFirst);
 

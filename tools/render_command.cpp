@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -249,7 +250,15 @@ int runRender(RenderOptions o) {
     const bool stdoutTerminal = _isatty(1);
 #else
     const bool stdoutTerminal = isatty(1);
+    // Whole frames are megabytes: larger pipes let them cross in fewer steps (where
+    // stdin and stdout are pipes; anything else refuses and stays as it is).
+    if (o.source == SourceKind::raw) fcntl(0, F_SETPIPE_SZ, 1 << 20);
+    if (o.rawOut) fcntl(1, F_SETPIPE_SZ, 1 << 20);
 #endif
+    // Raw frames are read and written a line at a time: large buffers keep that to
+    // a few system calls a frame.
+    if (o.source == SourceKind::raw) std::setvbuf(stdin, nullptr, _IOFBF, 1 << 20);
+    if (o.rawOut) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
     if (o.rawOut && stdoutTerminal) return fail(exitBadUsage, "render: --raw-out writes frames to stdout; send them to a file or a pipe");
     if (!o.rawOut) {
         std::error_code failed;

@@ -22,13 +22,11 @@ void sourceAlreadyFilled(int32_t, HostFrameBuffer&, void*) {}
 
 std::string frameText(int32_t frame) { return "frame " + std::to_string(frame); }
 
-bool writeRaw(HostFrameBuffer& frame, std::FILE* out, int32_t number, std::string& error) {
-    // Top line first, as raw video pipes expect.
-    const size_t bytes = size_t(frame.width()) * 4;
-    for (int32_t y = frame.height() - 1; y >= 0; --y)
-        if (std::fwrite(frame.row(y), 1, bytes, out) != bytes)
-            return error = "stdout: " + frameText(number) + " could not be written", false;
-    if (std::fflush(out) != 0) return error = "stdout: " + frameText(number) + " could not be written", false;
+// Top line first, as raw video pipes expect; the whole frame leaves in one write.
+bool writeRaw(HostFrameBuffer& frame, std::vector<uint8_t>& whole, std::FILE* out, int32_t number, std::string& error) {
+    copyToRaw(frame, whole.data());
+    if (std::fwrite(whole.data(), 1, whole.size(), out) != whole.size() || std::fflush(out) != 0)
+        return error = "stdout: " + frameText(number) + " could not be written", false;
     return true;
 }
 
@@ -91,6 +89,9 @@ int renderShare(RenderJob& job, int32_t offset, int32_t stride, const WorkerLink
         return outcome.error = "not enough memory for " + std::to_string(job.width) + "x" + std::to_string(job.height) +
                                " frames", outcome.status = exitBadInput;
     const size_t sourceBytes = size_t(job.source.width()) * size_t(job.source.height()) * 4;
+    // Whole raw frames of this process, read and written in one piece each.
+    std::vector<uint8_t> rawSource(rawIn && !link ? sourceBytes : 0);
+    std::vector<uint8_t> rawResult(o.rawOut && !link ? size_t(job.width) * size_t(job.height) * 4 : 0);
     int32_t n = 0;
     for (int32_t frame = o.first + offset; frame <= o.last; frame += stride, ++n) {
         if (interruptSignal()) return outcome.status = interruptStatus();
@@ -102,12 +103,13 @@ int renderShare(RenderJob& job, int32_t offset, int32_t stride, const WorkerLink
         if (rawIn && link) {
             copyRawFrame(link->in[n % 2], host.source());
         } else if (rawIn) {
-            size_t got = readRawFrame(stdin, host.source());
+            size_t got = std::fread(rawSource.data(), 1, sourceBytes, stdin);
             if (interruptSignal()) return outcome.status = interruptStatus();
             if (got != sourceBytes) {
                 outcome.inputEnded = true, outcome.partialBytes = got;
                 return outcome.status = exitOk;
             }
+            copyRawFrame(rawSource.data(), host.source());
         } else if (!job.source.fill(frame, host.source(), error)) {
             return outcome.error = error, outcome.status = exitBadInput;
         }
@@ -117,7 +119,7 @@ int renderShare(RenderJob& job, int32_t offset, int32_t stride, const WorkerLink
                                    std::to_string(result), outcome.status = exitBadInput;
         if (link && o.rawOut) {
             copyToRaw(host.destination(), link->out[n % 2]);
-        } else if (o.rawOut ? !writeRaw(host.destination(), stdout, frame, error)
+        } else if (o.rawOut ? !writeRaw(host.destination(), rawResult, stdout, frame, error)
                             : !writeFile(job, host.destination(), image, frame, error)) {
             return outcome.error = error, outcome.status = exitBadInput;
         }

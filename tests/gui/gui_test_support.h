@@ -207,7 +207,10 @@ inline HWND findDialog(DWORD thread) {
 class DialogWatcher {
 public:
     explicit DialogWatcher(std::function<void(HWND)> answer, int timeoutMs = 5000)
-        : thread(GetCurrentThreadId()), worker([this, answer, timeoutMs] { watch(answer, timeoutMs); }) {}
+        : DialogWatcher(GetCurrentThreadId(), std::move(answer), timeoutMs) {}
+    // The same for the dialogs of another thread, also of another program.
+    DialogWatcher(DWORD watchedThread, std::function<void(HWND)> answer, int timeoutMs = 5000)
+        : thread(watchedThread), worker([this, answer, timeoutMs] { watch(answer, timeoutMs); }) {}
     ~DialogWatcher() { finish(); }
     DialogWatcher(const DialogWatcher&) = delete;
     DialogWatcher& operator=(const DialogWatcher&) = delete;

@@ -136,6 +136,7 @@ decode)
   if [ -e "$(dirname "$tool")/libKestoJpeg.so" ] || [ -e "$(dirname "$tool")/../kestojpeg/libKestoJpeg.so" ]; then
     convert ref.bmp -quality 95 ref.jpg
     "$tool" decode ref.jpg ref.jpg.bmp; check "decode JPEG" test $? -eq 0
+    "$tool" decode - stdin.jpg.bmp <ref.jpg; check "decode a JPEG from stdin" cmp -s ref.jpg.bmp stdin.jpg.bmp
   fi
   ;;
 

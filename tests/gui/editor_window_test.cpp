@@ -1,0 +1,257 @@
+// The editor as a person meets it outside the host: hostsim --setup opens it on a
+// show file, the menus show the stored preferences, keys and clicks edit the show,
+// and what was applied (or not) is read back exactly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "editor/editor_commands.h"
+#include "editor_kit.h"
+#include "tests/picture_fixtures.h"
+#include "tests/test_keys.h"
+
+namespace {
+
+using editorkit::EditorSession;
+using editorkit::EditorWindows;
+using editorkit::HostsimSetup;
+using editorkit::ShowPicture;
+
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!guitest::haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+        folder = fixtures::temporaryFolder("trundlewick-editor-window");
+        picture = folder + "red.bmp";
+        fixtures::writeFile(picture, fixtures::solidBmp(64, 48, fixtures::Pixel{0, 0, 255, 255}));
+        show = folder + "show.twk";
+        out = folder + "applied.twk";
+        editorkit::removeSettings();
+    }
+    // A show of one picture with keys at frames 0 and 60, stored as the show file.
+    std::vector<ShowPicture> twoKeyShow() {
+        return {ShowPicture{picture, {testKey(0, 100, 120, 80, 60), testKey(60, 400, 300, 160, 120, 90)}}};
+    }
+    void writeShow(const std::vector<ShowPicture>& pictures) {
+        stored = editorkit::storedShow(pictures);
+        ASSERT_FALSE(stored.empty());
+        ASSERT_TRUE(editorkit::writeBytes(show, stored));
+    }
+    void open(EditorSession& session) {
+        ASSERT_TRUE(session.open(&stored)) << session.problem << session.describe("editor-window-not-open");
+    }
+
+    std::string folder, picture, show, out;
+    editorkit::Bytes stored;
+};
+
+void expectSameKey(const KeyFrame& a, const KeyFrame& b) {
+    EXPECT_EQ(a.frame, b.frame);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_EQ(a.rotation, b.rotation);
+}
+
+TEST_F(EditorWindowTest, OpensWithTheMenusOfNoSettingsAndQuitKeepsTheShowButStoresThePreferences) {
+    writeShow(twoKeyShow());
+    EditorSession session;
+    open(session);
+    EXPECT_EQ(session.title(), "Quenthaven Trundlewick");
+    struct Item {
+        int32_t id;
+        bool checked, greyed;
+    };
+    const Item items[] = {
+        {commandLoadPicture, false, false},   {commandNewShow, false, false},
+        {commandLoadShow, false, false},      {commandSaveShow, false, false},
+        {commandApplyAndClose, false, false}, {commandQuitWithoutApplying, false, false},
+        {commandUndo, false, true},           {commandRedo, false, true},
+        {commandCut, false, true},            {commandCopy, false, true},
+        {commandPaste, false, true},          {commandDelete, false, true},
+        {commandChangePicture, false, false}, {commandDeletePicture, false, false},
+        {commandAutoAddKeys, true, false},    {commandShowMotionPath, false, false},
+        {commandFastDisplay, false, false},   {commandNormalImage, true, false},
+        {commandBlurBrush, false, false},     {commandNoColorBrush, false, false},
+        {commandLock, false, false},          {commandAspect4x3, true, false},
+        {commandAspect16x9, false, false},    {commandAdvancedOptions, false, false},
+        {commandShowTvSafe, false, false},    {commandStageZoomIn, false, false},
+        {commandEnlargeTimeline, false, false}, {commandViewHelp, false, false},
+        {commandAbout, false, false},
+    };
+    for (const Item& item : items) {
+        SCOPED_TRACE(session.menuText(item.id));
+        ASSERT_NE(session.menuState(item.id), -1) << item.id;
+        EXPECT_EQ(session.checked(item.id), item.checked) << item.id;
+        EXPECT_EQ(session.greyed(item.id), item.greyed) << item.id;
+    }
+    EXPECT_EQ(session.menuText(commandLoadPicture), "Load Picture\tCtrl+L");
+    EXPECT_EQ(session.menuText(commandEnlargeTimeline), "Enlarge Timeline\tCtrl+>");
+    EXPECT_EQ(session.menuText(commandQuitWithoutApplying), "Quit - DON'T Apply changes");
+    guitest::takeScreenshot("editor-open");
+
+    // Preferences changed during a run are stored even when the run is discarded.
+    ASSERT_TRUE(session.command(commandAutoAddKeys));
+    ASSERT_TRUE(session.command(commandShowTvSafe));
+    ASSERT_TRUE(session.command(commandFastDisplay));
+    EXPECT_TRUE(editorkit::waitFor([&] { return !session.checked(commandAutoAddKeys); }, 3000));
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.checked(commandShowTvSafe); }, 3000));
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.checked(commandFastDisplay); }, 3000));
+    ASSERT_TRUE(session.command(commandQuitWithoutApplying));
+    ASSERT_EQ(session.waitForEnd(), 1) << session.describe("editor-window-quit");
+    EXPECT_EQ(session.block(), stored) << "a discarded run leaves the block as it was";
+    const std::string settings = editorkit::settingsText();
+    EXPECT_NE(settings.find("AutoAddKey=0"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("ShowTVSafe=1"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("Fast"), std::string::npos) << "Fast Display is not stored: " << settings;
+}
+
+TEST_F(EditorWindowTest, StoredPreferencesSetTheMarksAndTheCloseBoxApplies) {
+    editorkit::writeSettings("AspectMode=6000\r\nShowCameraPath=1\r\nAutoAddKey=0\r\nScale=150\r\n");
+    std::vector<ShowPicture> pictures = twoKeyShow();
+    pictures.push_back(ShowPicture{picture, {testKey(0, 50, 50, 40, 40)}, 7000, true});
+    writeShow(pictures);
+    EditorSession session;
+    open(session);
+    EXPECT_FALSE(session.checked(commandAspect4x3)) << "6000 is neither aspect";
+    EXPECT_FALSE(session.checked(commandAspect16x9));
+    EXPECT_TRUE(session.checked(commandShowMotionPath));
+    EXPECT_FALSE(session.checked(commandAutoAddKeys));
+
+    // The second picture's stored effect is none of the brushes: no brush item is
+    // marked, and its lock is.
+    ASSERT_TRUE(session.focusEditor());
+    ASSERT_TRUE(EditorWindows::keys("Next"));  // Page Down: the next picture
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 3000));
+    for (int32_t id = commandNormalImage; id <= commandNoColorBrush; ++id) EXPECT_FALSE(session.checked(id)) << id;
+    ASSERT_TRUE(EditorWindows::keys("Prior"));  // Page Up: back to the first
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.checked(commandNormalImage); }, 3000));
+    EXPECT_FALSE(session.checked(commandLock));
+
+    // A stored zoom off the four steps starts at 100 %: zooming out goes to 75, then
+    // 50, where it stays.
+    ASSERT_TRUE(session.command(commandStageZoomOut));
+    ASSERT_TRUE(session.command(commandStageZoomOut));
+    ASSERT_TRUE(session.command(commandStageZoomOut));
+    ASSERT_TRUE(session.command(commandAspect16x9));
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.checked(commandAspect16x9); }, 3000));
+    EXPECT_FALSE(session.checked(commandAspect4x3));
+    guitest::takeScreenshot("editor-stored-preferences");
+
+    // What the close box sends.
+    ASSERT_TRUE(PostMessageA(session.editor, WM_SYSCOMMAND, SC_CLOSE, 0));
+    ASSERT_EQ(session.waitForEnd(), 0) << session.describe("editor-window-close-box");
+    const editorkit::ReadShow applied = editorkit::readStoredShow(session.block());
+    ASSERT_TRUE(applied.ok);
+    ASSERT_EQ(applied.pictureCount, 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(applied.keys[i].size(), pictures[i].keys.size()) << i;
+        for (size_t k = 0; k < pictures[i].keys.size(); ++k) expectSameKey(applied.keys[i][k], pictures[i].keys[k]);
+    }
+    EXPECT_EQ(applied.effects[1], 7000);
+    EXPECT_TRUE(applied.locked[1]);
+    const std::string settings = editorkit::settingsText();
+    EXPECT_NE(settings.find("Scale=50"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("AspectMode=5625"), std::string::npos) << settings;
+}
+
+TEST_F(EditorWindowTest, PlusStepsFramesEnterSetsAKeyAndCtrlQApplies) {
+    const std::vector<ShowPicture> pictures = twoKeyShow();
+    writeShow(pictures);
+    // The key Enter stores is the picture's state at frame 15, as the engine
+    // evaluates it.
+    KeyFrame expected{};
+    {
+        ShowEngine* kept = showEngine;
+        ShowEngine engine;
+        showEngine = &engine;
+        ASSERT_TRUE(readShow(stored.data(), int32_t(stored.size()), false));
+        engine.evaluatePicture(expected, 0, 15, false);
+        showEngine = kept;
+    }
+    expected.frame = 15;
+    EditorSession session;
+    open(session);
+    ASSERT_TRUE(session.focusEditor());
+    std::string steps;
+    for (int i = 0; i < 15; ++i) steps += "plus ";
+    // The keys arrive in their order: the frames, the key, the apply.
+    ASSERT_TRUE(EditorWindows::keys(steps + "Return ctrl+q"));
+    ASSERT_EQ(session.waitForEnd(), 0) << session.describe("editor-window-ctrl-q");
+    const editorkit::ReadShow applied = editorkit::readStoredShow(session.block());
+    ASSERT_TRUE(applied.ok);
+    ASSERT_EQ(applied.pictureCount, 1);
+    ASSERT_EQ(applied.keys[0].size(), 3u);
+    expectSameKey(applied.keys[0][0], pictures[0].keys[0]);
+    expectSameKey(applied.keys[0][1], expected);
+    expectSameKey(applied.keys[0][2], pictures[0].keys[1]);
+}
+
+TEST_F(EditorWindowTest, TheZoomMarksSetTheZoomAndTheApplyButtonActsOnlyWhenPressed) {
+    writeShow(twoKeyShow());
+    EditorSession session;
+    open(session);
+    const RECT client = EditorWindows::clientRect(session.editor);
+    const int b = client.bottom;
+    // The 200 % mark, then the 75 % one; the last one chosen is stored.
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.zoomMarkFilled(1); }, 3000)) << "100 % at first";
+    ASSERT_TRUE(session.clickAt(session.editor, 14, b - 78));
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.zoomMarkFilled(0) && !session.zoomMarkFilled(1); }, 3000))
+        << session.describe("editor-zoom-200");
+    ASSERT_TRUE(session.clickAt(session.editor, 14, b - 57));
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.zoomMarkFilled(2) && !session.zoomMarkFilled(0); }, 3000))
+        << session.describe("editor-zoom-75");
+    // A click on a row's edge keeps the zoom.
+    ASSERT_TRUE(session.clickAt(session.editor, 14, b - 72));
+    guitest::takeScreenshot("editor-zoom-75");
+    // A drag from the stage released over the apply button neither applies nor
+    // closes.
+    const POINT apply = {66, b - 61};
+    const POINT over = EditorWindows::between(session.editor, session.stage, apply.x, apply.y);
+    ASSERT_TRUE(session.dragFrom(session.stage, 200, 200, over.x, over.y));
+    EXPECT_FALSE(editorkit::waitFor([&] { return !session.running(); }, 1000))
+        << "a release the apply button did not see pressed closed the editor";
+    // A click on it applies.
+    ASSERT_TRUE(session.clickAt(session.editor, apply.x, apply.y));
+    ASSERT_EQ(session.waitForEnd(), 0) << session.describe("editor-window-apply-button");
+    EXPECT_NE(session.block(), stored) << "an applied show carries a new change stamp";
+    const std::string settings = editorkit::settingsText();
+    EXPECT_NE(settings.find("Scale=75"), std::string::npos) << settings;
+}
+
+TEST_F(EditorWindowTest, HostsimSetupEditsAShowFileAsAPersonDoes) {
+    writeShow(twoKeyShow());
+    {
+        // Discarded: every file stays as it was.
+        HostsimSetup run;
+        ASSERT_TRUE(run.start("--setup \"" + show + "\" --out \"" + out + "\"")) << run.output();
+        ASSERT_TRUE(run.focusEditor());
+        ASSERT_TRUE(PostMessageA(run.editor, WM_COMMAND, commandQuitWithoutApplying, 0));
+        EXPECT_EQ(run.waitForEnd(), 1) << run.output();
+        EXPECT_NE(run.output().find("not applied"), std::string::npos) << run.output();
+        EXPECT_EQ(GetFileAttributesA(out.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    {
+        // Applied with Ctrl+Q: the show is written to OUT, with the key Enter set.
+        HostsimSetup run;
+        ASSERT_TRUE(run.start("--setup \"" + show + "\" --out \"" + out + "\"")) << run.output();
+        ASSERT_TRUE(run.focusEditor());
+        ASSERT_TRUE(EditorWindows::keys("plus plus plus plus plus plus plus plus plus plus Return ctrl+q"));
+        EXPECT_EQ(run.waitForEnd(), 0) << run.output();
+        editorkit::Bytes written;
+        ASSERT_TRUE(editorkit::readBytes(out, written)) << run.output();
+        const editorkit::ReadShow applied = editorkit::readStoredShow(written);
+        ASSERT_TRUE(applied.ok);
+        ASSERT_EQ(applied.pictureCount, 1);
+        ASSERT_EQ(applied.keys[0].size(), 3u);
+        EXPECT_EQ(applied.keys[0][1].frame, 10);
+    }
+    editorkit::Bytes after;
+    ASSERT_TRUE(editorkit::readBytes(show, after));
+    EXPECT_EQ(after, stored) << "with --out the show file itself is untouched";
+}
+
+}  // namespace
