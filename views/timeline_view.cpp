@@ -72,7 +72,15 @@ void press(TimelineView& t, int32_t x, int32_t y, int32_t cx, int32_t cy) {
     if (t.pressedKey == -1) t.scrubbing = true;
 }
 
-void pointerMove(TimelineView& t, int32_t x, int32_t y, int32_t cx) {
+void pointerMove(TimelineView& t, uint32_t wParam, int32_t x, int32_t y, int32_t cx) {
+    // A drag whose release went elsewhere (outside the editor, say) ends at the next
+    // move without the button: the pointer alone never moves the time or a key.
+    if ((wParam & MK_LBUTTON) == 0 && (t.scrubbing || t.pressedKey >= 0 || t.rowDragging)) {
+        if (t.rowDragging) t.dragRowMarker(-y);
+        t.scrubbing = false;
+        t.pressedKey = -1;
+        t.rowDragging = false;
+    }
     if (t.scrubbing) {
         if (showEngine == nullptr) return;
         showEngine->setCurrentFrame(t.xToFrame(cx), false);
@@ -120,7 +128,9 @@ void release(TimelineView& t, uint32_t wParam, int32_t y, int32_t cx, int32_t cy
     if (t.expanded() && row != e.currentPicture) e.selectPicture(row);
     if (t.rowDragging) {
         t.dragRowMarker(-y);
-        dropRow(t.pressX, e.currentPicture);
+        // The current row now may hold another picture: its brush and lock marks.
+        if (dropRow(t.pressX, e.currentPicture))
+            if (EditorWindow* editor = currentEditor()) editor->updatePictureMenu(e.currentPicture);
     }
     // The release point becomes the current time, whatever the drag was.
     e.setCurrentFrame(frame, false);
@@ -182,7 +192,7 @@ int32_t timelineEvent(Window& window, int32_t code, uint32_t wParam, int32_t lPa
             if (wParam != 16 && currentWindows.editorWindow)
                 currentWindows.editorWindow->handleEvent(code, wParam, lParam);
             break;
-        case WM_MOUSEMOVE: pointerMove(t, x, y, x + t.horizontalScrollPos()); break;
+        case WM_MOUSEMOVE: pointerMove(t, wParam, x, y, x + t.horizontalScrollPos()); break;
         case WM_LBUTTONDOWN:
             // While a nested loop runs (a message, a dialog, playback) the show is not edited.
             if (!editorCommandsRefused()) press(t, x, y, x + t.horizontalScrollPos(), y + t.verticalScrollPos());
