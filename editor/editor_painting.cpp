@@ -75,6 +75,25 @@ bool timelineCorner(const EditorWindow& editor, int32_t& tl, int32_t& tt) {
 
 }  // namespace
 
+namespace {
+
+// The lower left group: the tile under it, the zoom marks, the readouts of a state
+// and the apply button. The font is selected by the caller.
+void drawLowerLeft(EditorWindow& editor, int32_t left, int32_t b, const KeyFrame& state) {
+    const StageView* stage = currentStage();
+    drawBackgroundAt(left, b - tileSize);
+    drawZoomMarks(left, b, stage ? stage->stageScale : 1.0f);
+    drawReadouts(left, b, state);
+    editor.applyButton.placeButton(Rect{left + 57, b - 70, left + 75, b - 52});
+}
+
+const KeyFrame& currentWorkingState() {
+    const int32_t p = showEngine ? showEngine->currentPicture : 0;
+    return editorState.workingStates[p >= 0 && p < pictureSlots ? p : 0];
+}
+
+}  // namespace
+
 void paintEditorWindow(EditorWindow& editor) {
     RECT client;
     if (!editor.handle || !GetClientRect(editor.handle, &client)) return;
@@ -85,26 +104,33 @@ void paintEditorWindow(EditorWindow& editor) {
         for (int32_t x = 0; x <= right; x += tileSize) drawBackgroundAt(x, y);
 
     StageView* stage = currentStage();
-    const int32_t p = showEngine ? showEngine->currentPicture : 0;
-    const KeyFrame& state = editorState.workingStates[p >= 0 && p < pictureSlots ? p : 0];
+    const KeyFrame& state = currentWorkingState();
     if (stage) stage->drawTimecodeAndAmount(editorState.currentFrame, int32_t(state.amount));
 
     selectFont(standardFont(font10), -1, 1);
     int32_t tl = 0, tt = 0;
     const bool timeline = timelineCorner(editor, tl, tt);
     if (timeline) drawBackgroundAt(tl - tileSize, tt - 32);
-    drawBackgroundAt(left, b - tileSize);
-    drawZoomMarks(left, b, stage ? stage->stageScale : 1.0f);
-    drawReadouts(left, b, state);
-    editor.applyButton.placeButton(Rect{left + 57, b - 70, left + 75, b - 52});
+    drawLowerLeft(editor, left, b, state);
     drawFrameRate(right, b);
     if (timeline) {
         editor.previousPictureButton.placeButton(Rect{tl - 21, b - 75, tl - 9, b - 63});
         char number[16];
-        std::snprintf(number, sizeof number, "%d", p + 1);
+        std::snprintf(number, sizeof number, "%d", (showEngine ? showEngine->currentPicture : 0) + 1);
         drawText(darkGrey, number, tl - 15, b - 62, alignCentred);
         editor.nextPictureButton.placeButton(Rect{tl - 21, b - 48, tl - 9, b - 36});
         editor.expandButton.placeButton(Rect{tl - 20, b - 28, tl - 8, b - 16});
     }
+    selectFont(nullptr, -1, -1);
+}
+
+void showReadouts(const KeyFrame& state) {
+    EditorWindow* editor = currentEditor();
+    RECT client;
+    if (!editor || !editor->handle || !GetClientRect(editor->handle, &client)) return;
+    WindowDrawing drawing(editor->handle);
+    if (!drawing.ready()) return;
+    selectFont(standardFont(font10), -1, 1);
+    drawLowerLeft(*editor, client.left, client.bottom, state);
     selectFont(nullptr, -1, -1);
 }

@@ -211,73 +211,118 @@ ALWAYS_INLINE int32_t blendBatches(const SourceView& s, LineWalk& w, const Taps&
 }
 
 #ifdef __AVX2__
+// The pixels at four byte offsets from base.
+ALWAYS_INLINE __m128i fourPixels(const uint8_t* base, __m128i offsets) {
+    int32_t words[4];
+    std::memcpy(&words[0], base + _mm_cvtsi128_si32(offsets), 4);
+    std::memcpy(&words[1], base + _mm_extract_epi32(offsets, 1), 4);
+    std::memcpy(&words[2], base + _mm_extract_epi32(offsets, 2), 4);
+    std::memcpy(&words[3], base + _mm_extract_epi32(offsets, 3), 4);
+    return _mm_setr_epi32(words[0], words[1], words[2], words[3]);
+}
+
+// The pixels at four byte offsets and their right-hand neighbours, eight bytes each.
+ALWAYS_INLINE void pixelPairs(const uint8_t* base, __m128i offsets, __m128i& lefts, __m128i& rights) {
+    auto pair = [base](int32_t offset) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + offset)); };
+    const __m128i first = _mm_unpacklo_epi64(pair(_mm_cvtsi128_si32(offsets)), pair(_mm_extract_epi32(offsets, 1)));
+    const __m128i second = _mm_unpacklo_epi64(pair(_mm_extract_epi32(offsets, 2)), pair(_mm_extract_epi32(offsets, 3)));
+    const __m128 a = _mm_castsi128_ps(first), b = _mm_castsi128_ps(second);
+    lefts = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    rights = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 // Four pixels of a turned line at once, one lane per pixel: the same operations on
 // each lane as the one-pixel sample, channel after channel. Returns the four samples
-// as four pixels of bytes.
-ALWAYS_INLINE __m128i sampleFour(const SourceView& s, __m256d u, __m256d v) {
+// as four pixels of bytes. Adjacent (stepX 1): the right-hand column is read as the
+// left one's neighbour without the clamp to the last column; they differ only for
+// u = width - 1 exactly, where that column's weight fx is 0, and the pixel read then
+// lies within the row's padding or the 4 spare bytes every Image has after its block.
+// The four taps and weights of four pixels, gathered before any arithmetic on them.
+struct FourTaps {
+    __m128i topLeft, topRight, bottomLeft, bottomRight;
+    __m256d fx, fy;
+};
+
+template <bool Adjacent>
+ALWAYS_INLINE void gatherFour(const SourceView& s, __m256d u, __m256d v, FourTaps& f) {
     const __m128i i = _mm256_cvttpd_epi32(u);
-    const __m256d fx = u - _mm256_cvtepi32_pd(i);
+    f.fx = u - _mm256_cvtepi32_pd(i);
     const __m128i t = _mm256_cvttpd_epi32(_mm256_set1_pd(s.height) - v);
-    const __m256d fy = v - _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v));
+    f.fy = v - _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v));
     const __m128i topRow = _mm_min_epi32(t, _mm_set1_epi32(s.height - 1));
     const __m128i bottomRow = _mm_max_epi32(_mm_sub_epi32(t, _mm_set1_epi32(s.stepY)), _mm_setzero_si128());
-    const __m128i i2 = _mm_min_epi32(_mm_add_epi32(i, _mm_set1_epi32(s.stepX)), _mm_set1_epi32(s.width - 1));
     const __m128i rowBytes = _mm_set1_epi32(s.rowBytes);
     const __m128i top = _mm_mullo_epi32(topRow, rowBytes), bottom = _mm_mullo_epi32(bottomRow, rowBytes);
-    const __m128i left = _mm_slli_epi32(i, 2), right = _mm_slli_epi32(i2, 2);
-    alignas(16) int32_t offsets[4][4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(offsets[0]), _mm_add_epi32(top, left));
-    _mm_store_si128(reinterpret_cast<__m128i*>(offsets[1]), _mm_add_epi32(top, right));
-    _mm_store_si128(reinterpret_cast<__m128i*>(offsets[2]), _mm_add_epi32(bottom, left));
-    _mm_store_si128(reinterpret_cast<__m128i*>(offsets[3]), _mm_add_epi32(bottom, right));
-    __m128i taps[4];
-    for (int n = 0; n < 4; ++n) {
-        int32_t words[4];
-        for (int k = 0; k < 4; ++k) std::memcpy(&words[k], s.rows + offsets[n][k], 4);
-        taps[n] = _mm_setr_epi32(words[0], words[1], words[2], words[3]);
+    const __m128i left = _mm_slli_epi32(i, 2);
+    if (Adjacent) {
+        pixelPairs(s.rows, _mm_add_epi32(top, left), f.topLeft, f.topRight);
+        pixelPairs(s.rows, _mm_add_epi32(bottom, left), f.bottomLeft, f.bottomRight);
+    } else {
+        const __m128i i2 = _mm_min_epi32(_mm_add_epi32(i, _mm_set1_epi32(s.stepX)), _mm_set1_epi32(s.width - 1));
+        const __m128i right = _mm_slli_epi32(i2, 2);
+        f.topLeft = fourPixels(s.rows, _mm_add_epi32(top, left));
+        f.topRight = fourPixels(s.rows, _mm_add_epi32(top, right));
+        f.bottomLeft = fourPixels(s.rows, _mm_add_epi32(bottom, left));
+        f.bottomRight = fourPixels(s.rows, _mm_add_epi32(bottom, right));
     }
-    const __m128i topLeft = taps[0], topRight = taps[1], bottomLeft = taps[2], bottomRight = taps[3];
+}
+
+// The bilinear values of four gathered pixels, channel after channel, as four pixels
+// of bytes.
+ALWAYS_INLINE __m128i combineFour(const FourTaps& f) {
     __m128i result = _mm_setzero_si128();
     for (int k = 0; k < 4; ++k) {
         const __m128i pick = _mm_setr_epi8(k, -1, -1, -1, 4 + k, -1, -1, -1, 8 + k, -1, -1, -1, 12 + k, -1, -1, -1);
-        const __m256d tl = _mm256_cvtepi32_pd(_mm_shuffle_epi8(topLeft, pick));
-        const __m256d tr = _mm256_cvtepi32_pd(_mm_shuffle_epi8(topRight, pick));
-        const __m256d bl = _mm256_cvtepi32_pd(_mm_shuffle_epi8(bottomLeft, pick));
-        const __m256d br = _mm256_cvtepi32_pd(_mm_shuffle_epi8(bottomRight, pick));
-        const __m256d upper = tl + (tr - tl) * fx;
-        const __m256d lower = bl + (br - bl) * fx;
-        const __m128i value = _mm256_cvttpd_epi32(upper + (lower - upper) * fy);
+        const __m256d tl = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.topLeft, pick));
+        const __m256d tr = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.topRight, pick));
+        const __m256d bl = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.bottomLeft, pick));
+        const __m256d br = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.bottomRight, pick));
+        const __m256d upper = tl + (tr - tl) * f.fx;
+        const __m256d lower = bl + (br - bl) * f.fx;
+        const __m128i value = _mm256_cvttpd_epi32(upper + (lower - upper) * f.fy);
         result = _mm_or_si128(result, _mm_slli_epi32(value, 8 * k));
     }
     return result;
 }
 
-// A turned line, four pixels at a time; the last few one by one.
+// A turned line, four pixels at a time. The four positions are accumulated one after
+// the other, as the scan does, and tested together; the run's last few pixels go one
+// by one.
+template <bool Adjacent>
 ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t* pixels, int32_t count,
                                        __m128i keep) {
-    double us[4], vs[4];
+    const __m256d zero = _mm256_setzero_pd(), uMax = _mm256_set1_pd(w.uMax), vMax = _mm256_set1_pd(w.vMax);
+    double u0 = w.u, v0 = w.v;
     int32_t n = 0;
-    while (n + 4 <= count) {
-        int32_t k = 0;
-        for (; k < 4 && w.inside(); ++k, w.step()) {
-            us[k] = w.u;
-            vs[k] = w.v;
-        }
-        if (k < 4) {  // the run ends inside these four
+    for (; n + 4 <= count; n += 4) {
+        const double u1 = u0 + w.du, u2 = u1 + w.du, u3 = u2 + w.du;
+        const double v1 = v0 + w.dv, v2 = v1 + w.dv, v3 = v2 + w.dv;
+        const __m256d u = _mm256_setr_pd(u0, u1, u2, u3), v = _mm256_setr_pd(v0, v1, v2, v3);
+        const __m256d inside = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ), _mm256_cmp_pd(u, uMax, _CMP_LE_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ), _mm256_cmp_pd(v, vMax, _CMP_LE_OQ)));
+        const int mask = _mm256_movemask_pd(inside);
+        if (mask != 15) {  // the run ends among these four: its first ones, one by one
+            const double us[4] = {u0, u1, u2, u3}, vs[4] = {v0, v1, v2, v3};
+            const int32_t last = __builtin_ctz(~mask);
             Taps t;
-            for (int32_t m = 0; m < k; ++m) {
+            for (int32_t m = 0; m < last; ++m) {
                 rowsFor(s, vs[m], t);
                 columnsFor(s, us[m], t);
                 blendOne(pixels + 4 * (n + m), sample<true, true>(t), keep);
             }
-            return n + k;
+            w.u = us[last];
+            w.v = vs[last];
+            return n + last;
         }
-        // Built from registers: four stores read back as one vector would stall.
-        const __m256d u = _mm256_setr_pd(us[0], us[1], us[2], us[3]);
-        const __m256d v = _mm256_setr_pd(vs[0], vs[1], vs[2], vs[3]);
-        blendFourAsTheyAre(pixels + 4 * n, sampleFour(s, u, v), keep);
-        n += 4;
+        FourTaps taps;
+        gatherFour<Adjacent>(s, u, v, taps);
+        blendFourAsTheyAre(pixels + 4 * n, combineFour(taps), keep);
+        u0 = u3 + w.du;
+        v0 = v3 + w.dv;
     }
+    w.u = u0;
+    w.v = v0;
     return n + blendBatches<true, true>(s, w, Taps{}, pixels + 4 * n, count - n, keep);
 }
 #endif
@@ -321,7 +366,8 @@ ALWAYS_INLINE int32_t blendRunBody(const SourceView& s, LineWalk& w, uint8_t* pi
     }
     // A turned line: every pixel finds its own rows.
 #ifdef __AVX2__
-    return blendTurnedFours(s, w, pixels, count, keep);
+    return s.stepX == 1 ? blendTurnedFours<true>(s, w, pixels, count, keep)
+                        : blendTurnedFours<false>(s, w, pixels, count, keep);
 #else
     return blendBatches<true, true>(s, w, Taps{}, pixels, count, keep);
 #endif

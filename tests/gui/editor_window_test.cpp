@@ -227,6 +227,54 @@ TEST_F(EditorWindowTest, TheZoomMarksSetTheZoomAndTheApplyButtonActsOnlyWhenPres
     EXPECT_NE(settings.find("Scale=75"), std::string::npos) << settings;
 }
 
+TEST_F(EditorWindowTest, CommandsWaitWhileAMessageIsUpAndAQuitThenStillEndsTheRun) {
+    writeShow(twoKeyShow());
+    {
+        EditorSession session;
+        open(session);
+        // About shows its message; a discard arriving meanwhile is refused.
+        std::string text;
+        gui::DialogWatcher watcher(session.thread(), [&](HWND box) {
+            for (const std::string& t : gui::childTexts(box)) text += t + "|";
+            ASSERT_TRUE(session.command(commandQuitWithoutApplying));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_TRUE(session.command(commandAbout));
+        watcher.finish();
+        ASSERT_TRUE(watcher.seen()) << watcher.screen;
+        EXPECT_NE(text.find("Trundlewick v1.0"), std::string::npos) << text;
+        EXPECT_FALSE(editorkit::waitFor([&] { return !session.running(); }, 800))
+            << "a command that came while the message was up ran";
+        // View Help without a help file says so.
+        std::string help;
+        gui::DialogWatcher helpWatcher(session.thread(), [&](HWND box) {
+            for (const std::string& t : gui::childTexts(box)) help += t + "|";
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_TRUE(session.command(commandViewHelp));
+        helpWatcher.finish();
+        EXPECT_NE(help.find("No help file is installed at c:\\Trundlewick.hlp."), std::string::npos) << help;
+        ASSERT_TRUE(session.command(commandApplyAndClose));
+        EXPECT_EQ(session.waitForEnd(), 0) << session.describe("editor-window-after-about");
+    }
+    {
+        // The editor's quit while a message is up: the message's loop ends on it and
+        // passes it on, so the run ends with the quit's exit code.
+        EditorSession session;
+        open(session);
+        gui::DialogWatcher watcher(session.thread(), [&](HWND) {
+            guitest::takeScreenshot("editor-about");
+            PostThreadMessageA(session.thread(), WM_QUIT, 0, 0);
+        });
+        ASSERT_TRUE(session.command(commandAbout));
+        watcher.finish();
+        ASSERT_TRUE(watcher.seen()) << watcher.screen;
+        EXPECT_EQ(session.waitForEnd(), 0) << session.describe("editor-window-close-under-about");
+        EXPECT_TRUE(watcher.stayedOpen.empty()) << watcher.stayedOpen;
+    }
+}
+
 TEST_F(EditorWindowTest, HostsimSetupEditsAShowFileAsAPersonDoes) {
     writeShow(twoKeyShow());
     {

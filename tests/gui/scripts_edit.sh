@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# scripts/edit as a person uses it: without a display it says so and ends with 1; on a
+# display the editor opens on a show file that does not exist yet, Ctrl+Q applies,
+# and the new show is written there. Every wait has a bound; on failure the output
+# and the screen are kept.
+set -u
+edit=$1 shots=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+out=$work/output
+message=$(env -u DISPLAY "$edit" "$work/none.twk" 2>&1)
+status=$?
+[ $status -eq 1 ] || { echo "scripts/edit without a display ended with $status"; exit 1; }
+case $message in *"no display"*) ;; *) echo "scripts/edit without a display said: $message"; exit 1 ;; esac
+command -v xdotool >/dev/null || { echo "xdotool is missing"; exit 1; }
+
+show=$work/new.twk
+timeout 60 "$edit" "$show" >"$out" 2>&1 &
+runner=$!
+fail() {
+  echo "scripts/edit: $1"; cat "$out"
+  mkdir -p "$shots" && command -v import >/dev/null && import -window root "$shots/scripts_edit.png"
+  kill "$runner" 2>/dev/null; exit 1
+}
+window=$(timeout 30 xdotool search --sync --name "^Quenthaven Trundlewick" | head -n1) || fail "no editor appeared"
+xdotool key --window "$window" ctrl+q
+wait "$runner"
+status=$?
+[ $status -eq 0 ] || fail "Ctrl+Q ended with $status"
+[ -s "$show" ] || fail "the applied show was not written"
+grep -q "applied: the show is written" "$out" || fail "no word of the applied show"
+echo "scripts/edit: no display refused; a new show applied with Ctrl+Q and written"
