@@ -4,6 +4,7 @@
 
 #include "editor/current_objects.h"
 #include "editor/editor_guard.h"
+#include "editor/editor_painting.h"
 #include "editor/editor_window.h"
 #include "editor/keyframe_options.h"
 #include "engine/editor_state.h"
@@ -138,12 +139,10 @@ void release(TimelineView& t, uint32_t wParam, int32_t y, int32_t cx, int32_t cy
     StageView* stage = currentStage();
     if (stage != nullptr) stage->paint();
     t.scrollToCursor();
-    if (EditorWindow* editor = currentEditor()) editor->paint();  // the readouts
-    if (stage != nullptr) {
-        const int32_t p = e.currentPicture;
-        const float amount = p >= 0 && p < pictureSlots ? editorState.workingStates[p].amount : 0;
-        stage->drawTimecodeAndAmount(editorState.currentFrame, int32_t(amount));
-    }
+    const int32_t p = e.currentPicture >= 0 && e.currentPicture < pictureSlots ? e.currentPicture : 0;
+    const KeyFrame state = editorState.workingStates[p];
+    showReadouts(state);
+    if (stage != nullptr) stage->drawTimecodeAndAmount(editorState.currentFrame, int32_t(state.amount));
     t.pressedKey = -1;
     t.rowDragging = false;
 }
