@@ -129,18 +129,9 @@ void stepFrame(int32_t delta) {
         stage->drawTimecodeAndAmount(editorState.currentFrame, int32_t(stage->workingStates[p].amount));
 }
 
-void setKey() {
-    if (!showEngine) return;
-    // A key the engine refuses (no picture, a locked one, a full track) must not look
-    // stored: the stage shows the stored state again. Every stored key is journalled,
-    // so a journal that did not move means a refusal.
-    const int32_t journal = showEngine->undoRing.position;
-    showEngine->setKeyAtCurrentFrame();
-    if (showEngine->undoRing.position == journal) {
-        beep();
-        showFrame(editorState.currentFrame);
-    }
-}
+// The stage's store: a refused key (no picture, a locked picture, a full track)
+// beeps and must not look stored; a replaced key is no refusal.
+void setKey() { storeCurrentKey(); }
 
 void play(int32_t direction) {
     if (StageView* stage = currentStage()) stage->setPlayDirection(direction);

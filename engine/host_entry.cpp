@@ -26,9 +26,10 @@ namespace {
 constexpr int32_t newBlockSize = 64000;
 constexpr int16_t executeFailed = -1;  // the destination could not be rendered into
 
-// The host's memory suite tells nothing of a block's size, so the entry remembers
-// the capacity of every block it made; of any other block only the size its own
-// stored show claims is known.
+// A host's memory suite tells the size of every handle (getHandleSize), and that
+// size bounds every read of the block. An older host tells nothing of it, so the
+// entry also remembers the capacity of every block it made; of any other block only
+// the size its own stored show claims is known.
 struct KnownBlock {
     Handle handle;
     int32_t capacity;
@@ -46,8 +47,21 @@ void rememberBlock(Handle handle, int32_t capacity) {
     knownBlocks[knownBlockCount++] = KnownBlock{handle, capacity};
 }
 
-int32_t blockCapacity(Handle handle) {
+void forgetBlock(Handle handle) {
+    for (int32_t i = 0; i < knownBlockCount; ++i)
+        if (knownBlocks[i].handle == handle) {
+            std::memmove(knownBlocks + i, knownBlocks + i + 1, sizeof knownBlocks[0] * size_t(knownBlockCount - i - 1));
+            --knownBlockCount;
+            return;
+        }
+}
+
+int32_t blockCapacity(const MemorySuite& memory, Handle handle) {
     if (!handle || !*handle) return 0;
+    if (memory.getHandleSize) {
+        const int32_t size = memory.getHandleSize(handle);
+        return size > 0 ? size : 0;
+    }
     // What the stored show says was written there is all we know of a block of
     // unknown origin.
     int32_t size = blockSizeField(static_cast<const uint8_t*>(*handle), showHeaderSize);
@@ -101,7 +115,7 @@ int16_t setup(VideoRecord& record) {
     const MemorySuite* memory = record.piSuites ? record.piSuites->memory : nullptr;
     if (record.specsHandle && memory) {
         memory->lockHandle(record.specsHandle);
-        readShow(static_cast<const uint8_t*>(*record.specsHandle), blockCapacity(record.specsHandle), false);
+        readShow(static_cast<const uint8_t*>(*record.specsHandle), blockCapacity(*memory, record.specsHandle), false);
         memory->unlockHandle(record.specsHandle);
     } else if (memory && memory->newHandle) {
         record.specsHandle = memory->newHandle(newBlockSize);
@@ -138,7 +152,7 @@ int16_t execute(VideoRecord& record) {
     if (record.specsHandle && memory) {
         memory->lockHandle(record.specsHandle);
         const uint8_t* block = static_cast<const uint8_t*>(*record.specsHandle);
-        int32_t capacity = blockCapacity(record.specsHandle);
+        int32_t capacity = blockCapacity(*memory, record.specsHandle);
         if (block && blockChangeStamp(block, capacity) != showEngine->changeStamp) {
             readShow(block, capacity, false);
             ++hostCall.blockReads;
@@ -166,15 +180,26 @@ bool storeShowInBlock(VideoRecord& record) {
     const MemorySuite* memory = record.piSuites ? record.piSuites->memory : nullptr;
     if (!showEngine || !memory) return false;
     int32_t needed = showBlockSize();
-    if (!record.specsHandle || blockCapacity(record.specsHandle) < needed) {
-        // The show outgrew the block: the host keeps a larger one for us instead.
-        Handle larger = memory->newHandle ? memory->newHandle(needed) : nullptr;
-        if (!larger) return false;
-        record.specsHandle = larger;
-        rememberBlock(larger, needed);
+    if (!record.specsHandle || blockCapacity(*memory, record.specsHandle) < needed) {
+        // The show outgrew the block: the host makes it larger under the same handle,
+        // or (an older host) keeps a larger one for us instead, and the old one goes.
+        if (record.specsHandle && memory->setHandleSize) {
+            if (memory->setHandleSize(record.specsHandle, needed) != 0) return false;
+            rememberBlock(record.specsHandle, needed);
+        } else {
+            Handle larger = memory->newHandle ? memory->newHandle(needed) : nullptr;
+            if (!larger) return false;
+            Handle old = record.specsHandle;
+            record.specsHandle = larger;
+            rememberBlock(larger, needed);
+            if (old && memory->disposeHandle) {
+                forgetBlock(old);
+                memory->disposeHandle(old);
+            }
+        }
     }
     memory->lockHandle(record.specsHandle);
-    int32_t written = writeShow(static_cast<uint8_t*>(*record.specsHandle), blockCapacity(record.specsHandle));
+    int32_t written = writeShow(static_cast<uint8_t*>(*record.specsHandle), blockCapacity(*memory, record.specsHandle));
     memory->unlockHandle(record.specsHandle);
     return written > 0;
 }

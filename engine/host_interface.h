@@ -10,7 +10,9 @@
 //   the same field order with native pointer widths; that is the private interface
 //   between our command-line tool and our core, not a claim about any 64-bit host.
 // - Handles (the settings block) are pointers to pointers; lockHandle and unlockHandle
-//   bracket every access to the block's bytes.
+//   bracket every access to the block's bytes. A host's memory suite also tells the
+//   size of a handle (getHandleSize), resizes one in place (setHandleSize) and frees
+//   one (disposeHandle); an older host may leave those three null.
 // - Frame buffers hold 32-bit pixels (blue, green, red, alpha); row i of a buffer is row
 //   i of an Image, rows are getFrameRowBytes apart, starting at getFramePixels.
 // - Every host function, callBack included, and xFilter itself use the C calling
@@ -45,10 +47,13 @@ typedef int32_t(HOSTCALL* FrameCallBack)(int32_t frameTime, FrameBuffer buffer, 
 
 struct MemorySuite {
     void* reserved0[4];
-    Handle(HOSTCALL* newHandle)(int32_t size);  // +16
-    void* reserved20[5];
-    void(HOSTCALL* lockHandle)(Handle h);       // +40
-    void(HOSTCALL* unlockHandle)(Handle h);     // +44
+    Handle(HOSTCALL* newHandle)(int32_t size);                 // +16
+    int16_t(HOSTCALL* setHandleSize)(Handle h, int32_t size);  // +20: 0 when done
+    int32_t(HOSTCALL* getHandleSize)(Handle h);                // +24: the handle's bytes
+    void(HOSTCALL* disposeHandle)(Handle h);                   // +28
+    void* reserved32[2];
+    void(HOSTCALL* lockHandle)(Handle h);                      // +40
+    void(HOSTCALL* unlockHandle)(Handle h);                    // +44
 };
 
 struct WindowSuite {
@@ -109,8 +114,10 @@ static_assert(offsetof(VideoRecord, piSuites) == 49, "piSuites");
 static_assert(offsetof(TimeBase, scale) == 4 && offsetof(TimeBase, sampleSize) == 8, "time base");
 static_assert(offsetof(HostSuites, memory) == 4 && offsetof(HostSuites, window) == 8 &&
                   offsetof(HostSuites, frames) == 12, "suite table");
-static_assert(offsetof(MemorySuite, newHandle) == 16 && offsetof(MemorySuite, lockHandle) == 40 &&
-                  offsetof(MemorySuite, unlockHandle) == 44, "memory suite");
+static_assert(offsetof(MemorySuite, newHandle) == 16 && offsetof(MemorySuite, setHandleSize) == 20 &&
+                  offsetof(MemorySuite, getHandleSize) == 24 && offsetof(MemorySuite, disposeHandle) == 28 &&
+                  offsetof(MemorySuite, lockHandle) == 40 && offsetof(MemorySuite, unlockHandle) == 44,
+              "memory suite");
 static_assert(offsetof(WindowSuite, getMainWindow) == 4, "window suite");
 static_assert(offsetof(FrameBufferSuite, getFramePixels) == 0 &&
                   offsetof(FrameBufferSuite, getFrameBounds) == 4 &&

@@ -82,7 +82,8 @@ ShowEngine::ShowEngine() {
     showLength = 1800;
     stageImage.allocate(stageWidth(), stageHeight, 32);
     fastDisplay = false;
-    alphaBlur = true;  // whatever "AlphaBlur" holds: a new engine softens edges
+    // The advanced options store the user's choice here; without one, edges are softened.
+    alphaBlur = readSettingNumber("AlphaBlur", 1) != 0;
 }
 
 // Members go in reverse order: background, stage, then pictures 31 down to 0.

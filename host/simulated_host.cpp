@@ -1,5 +1,6 @@
 #include "host/simulated_host.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,6 +46,7 @@ void fillPattern(SourcePattern pattern, int32_t frame, HostFrameBuffer& buffer) 
 
 SimulatedHost::SimulatedHost(EntryPoint entry) : entry_(entry) {
     memory_.newHandle = &SimulatedHost::newHandle;
+    setMemoryEntries(true, true, true);
     memory_.lockHandle = &SimulatedHost::lockHandle;
     memory_.unlockHandle = &SimulatedHost::unlockHandle;
     window_.getMainWindow = &SimulatedHost::getMainWindow;
@@ -67,9 +69,39 @@ SimulatedHost::SimulatedHost(EntryPoint entry) : entry_(entry) {
 
 SimulatedHost::~SimulatedHost() {
     for (Block* b : blocks_) {
-        std::free(b->data);
+        freeData(*b);
         delete b;
     }
+}
+
+void SimulatedHost::setMemoryEntries(bool setSize, bool getSize, bool dispose) {
+    memory_.setHandleSize = setSize ? &SimulatedHost::setHandleSize : nullptr;
+    memory_.getHandleSize = getSize ? &SimulatedHost::getHandleSize : nullptr;
+    memory_.disposeHandle = dispose ? &SimulatedHost::disposeHandle : nullptr;
+}
+
+SimulatedHost::Block* SimulatedHost::blockOf(Handle h) const {
+    for (Block* b : blocks_)
+        if (reinterpret_cast<Handle>(&b->data) == h) return b;
+    return nullptr;
+}
+
+// Zero-filled data of size bytes; plain blocks keep one byte more, as hosts round up.
+bool SimulatedHost::allocateData(Block& block, int32_t size) {
+    block.size = size;
+    if (guarded_) {
+        if (!allocateGuarded(block.guarded, size_t(size))) return false;
+        block.data = block.guarded.data;
+        return true;
+    }
+    block.data = std::calloc(size_t(size) + 1, 1);
+    return block.data != nullptr;
+}
+
+void SimulatedHost::freeData(Block& block) {
+    if (block.guarded.region) freeGuarded(block.guarded);
+    else std::free(block.data);
+    block.data = nullptr;
 }
 
 void SimulatedHost::setFrameSize(int32_t width, int32_t height) {
@@ -90,9 +122,8 @@ void SimulatedHost::setPattern(SourcePattern pattern) {
 }
 
 int32_t SimulatedHost::blockSize() const {
-    for (Block* b : blocks_)
-        if (reinterpret_cast<Handle>(&b->data) == record_.specsHandle) return b->size;
-    return 0;
+    const Block* b = blockOf(record_.specsHandle);
+    return b ? b->size : 0;
 }
 
 void SimulatedHost::loadBlock(const uint8_t* bytes, int32_t size) {
@@ -172,13 +203,42 @@ int16_t SimulatedHost::setup() { return call(selectorSetup); }
 
 Handle HOSTCALL SimulatedHost::newHandle(int32_t size) {
     if (!current_ || size < 0) return nullptr;
-    Block* b = new Block{std::calloc(size_t(size) + 1, 1), size};
-    if (!b->data) {
+    Block* b = new Block{};
+    if (!current_->allocateData(*b, size)) {
         delete b;
         return nullptr;
     }
     current_->blocks_.push_back(b);
     return reinterpret_cast<Handle>(&b->data);
+}
+
+// The block's data move to a new place of the new size, keeping what fits; the
+// handle stays. 0 when done, -108 (out of memory) otherwise, as hosts answer.
+int16_t HOSTCALL SimulatedHost::setHandleSize(Handle h, int32_t size) {
+    Block* b = current_ ? current_->blockOf(h) : nullptr;
+    if (!b || size < 0) return -108;
+    Block moved{};
+    if (!current_->allocateData(moved, size)) return -108;
+    std::memcpy(moved.data, b->data, size_t(size < b->size ? size : b->size));
+    freeData(*b);
+    b->data = moved.data;
+    b->size = moved.size;
+    b->guarded = moved.guarded;
+    return 0;
+}
+
+int32_t HOSTCALL SimulatedHost::getHandleSize(Handle h) {
+    const Block* b = current_ ? current_->blockOf(h) : nullptr;
+    return b ? b->size : 0;
+}
+
+void HOSTCALL SimulatedHost::disposeHandle(Handle h) {
+    Block* b = current_ ? current_->blockOf(h) : nullptr;
+    if (!b) return;
+    ++current_->disposals_;
+    freeData(*b);
+    current_->blocks_.erase(std::find(current_->blocks_.begin(), current_->blocks_.end(), b));
+    delete b;
 }
 
 void HOSTCALL SimulatedHost::lockHandle(Handle) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/host_interface.h"
+#include "host/guarded_memory.h"
 
 // The host's own frame buffer behind getFramePixels, getFrameBounds, getFrameRowBytes.
 struct HostFrameBuffer {
@@ -51,6 +52,14 @@ public:
     int32_t blockSize() const;
     void loadBlock(const uint8_t* bytes, int32_t size);
     void clearBlock() { record_.specsHandle = nullptr; }
+    // The memory suite's size entries, which a host provides (all three at first); a
+    // test turns them off to play an older host.
+    void setMemoryEntries(bool setHandleSize, bool getHandleSize, bool disposeHandle);
+    // Blocks made from now on end at a page boundary followed by a page that faults
+    // when touched, so that reading past a handle ends the program.
+    void setGuardedBlocks(bool guarded) { guarded_ = guarded; }
+    int32_t liveBlockCount() const { return int32_t(blocks_.size()); }
+    int32_t disposeCount() const { return disposals_; }
 
     // Execute for one frame: the source is filled with that frame first, as the
     // host does, then the plug-in renders into the destination.
@@ -74,6 +83,9 @@ public:
 private:
     static SimulatedHost* current_;
     static Handle HOSTCALL newHandle(int32_t size);
+    static int16_t HOSTCALL setHandleSize(Handle h, int32_t size);
+    static int32_t HOSTCALL getHandleSize(Handle h);
+    static void HOSTCALL disposeHandle(Handle h);
     static void HOSTCALL lockHandle(Handle h);
     static void HOSTCALL unlockHandle(Handle h);
     static void* HOSTCALL getMainWindow();
@@ -84,9 +96,13 @@ private:
     void fill(int32_t frame, HostFrameBuffer& buffer);
 
     struct Block {
-        void* data;
+        void* data;  // first: a handle is the address of this pointer
         int32_t size;
+        GuardedMemory guarded;  // where data lies when the block is guarded
     };
+    Block* blockOf(Handle h) const;
+    bool allocateData(Block& block, int32_t size);
+    static void freeData(Block& block);
     EntryPoint entry_;
     TimeBase timeBase_{0, 2997, 100};
     MemorySuite memory_{};
@@ -103,4 +119,6 @@ private:
     SourcePattern pattern_ = SourcePattern::gradient;
     int32_t callBacks_ = 0;
     int32_t locks_ = 0;
+    int32_t disposals_ = 0;
+    bool guarded_ = false;
 };

@@ -15,6 +15,7 @@
 #include "pictures/picture_loading.h"
 #include "platform/data_file.h"
 #include "tests/editor_quit.h"
+#include "tests/host/stored_show_fixture.h"
 #include "tests/picture_fixtures.h"
 #include "tests/test_settings_folder.h"
 
@@ -207,25 +208,72 @@ TEST_F(HostBlock, SetupStoresTheShowOnlyWhenTheEditorApplies) {
 }
 
 TEST_F(HostBlock, ShowLargerThanTheBlockGetsALargerBlock) {
-    SimulatedHost host(xFilter);
-    host.setFrameSize(64, 48);
-    ASSERT_EQ(setupEndingWith(host, 1), 1);
-    ASSERT_EQ(host.blockSize(), 64000);
-    Handle first = host.block();
     std::vector<uint8_t> big = showBlock(30, 63);
     ASSERT_GT(big.size(), 64000u);
-    // Re-create that show and store it through the host, as an applied edit does.
-    host.loadBlock(big.data(), int32_t(big.size()));
-    ASSERT_EQ(host.execute(0), 0);
-    host.record().specsHandle = first;
-    hostCall.record = nullptr;
-    ASSERT_TRUE(storeShowInBlock(host.record()));
-    EXPECT_NE(host.block(), first) << "the host was asked for a larger block";
-    EXPECT_EQ(host.blockSize(), int32_t(big.size()));
-    detachLibrary();
-    ASSERT_EQ(host.execute(0), 0);
-    EXPECT_EQ(showEngine->pictureCount, 30);
-    for (int32_t i = 0; i < 30; ++i) ASSERT_EQ(showEngine->keyCounts[i], 63);
+    // A host resizes the block under its handle; an older one gives a new block, and
+    // the old one is disposed of when the host can.
+    struct Case { const char* what; bool setSize, getSize, dispose; bool sameHandle; int32_t disposed; };
+    const Case cases[] = {
+        {"a host with the size entries", true, true, true, true, 0},
+        {"an older host", false, false, false, false, 0},
+        {"a host that only disposes", false, false, true, false, 1},
+        {"a host that only resizes", true, false, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SimulatedHost host(xFilter);
+        host.setFrameSize(64, 48);
+        host.setMemoryEntries(c.setSize, c.getSize, c.dispose);
+        ASSERT_EQ(setupEndingWith(host, 1), 1) << c.what;
+        ASSERT_EQ(host.blockSize(), 64000) << c.what;
+        Handle first = host.block();
+        // Re-create that show and store it through the host, as an applied edit does.
+        host.loadBlock(big.data(), int32_t(big.size()));
+        ASSERT_EQ(host.execute(0), 0) << c.what;
+        const int32_t blocks = host.liveBlockCount();
+        host.record().specsHandle = first;
+        hostCall.record = nullptr;
+        ASSERT_TRUE(storeShowInBlock(host.record())) << c.what;
+        EXPECT_EQ(host.block() == first, c.sameHandle) << c.what;
+        EXPECT_EQ(host.blockSize(), int32_t(big.size())) << c.what;
+        EXPECT_EQ(host.disposeCount(), c.disposed) << c.what;
+        EXPECT_EQ(host.liveBlockCount(), blocks + (c.sameHandle ? 0 : 1) - c.disposed) << c.what;
+        detachLibrary();
+        ASSERT_EQ(host.execute(0), 0) << c.what;
+        EXPECT_EQ(showEngine->pictureCount, 30) << c.what;
+        for (int32_t i = 0; i < 30; ++i) ASSERT_EQ(showEngine->keyCounts[i], 63) << c.what;
+        detachLibrary();
+    }
+}
+
+TEST_F(HostBlock, DamagedBlocksAreNeverReadPastTheirHandle) {
+    // Every block ends where a page that faults when touched begins. A host with
+    // getHandleSize bounds every block; an older one only the block the plug-in made
+    // (the first Setup's), into which each damaged show is put with a stamp of its own.
+    const std::string picture = folder + "damaged.bmp";
+    fixtures::writeFile(picture, fixtures::solidBmp(8, 8, colour(0)));
+    SimulatedHost older(xFilter);
+    older.setFrameSize(64, 48);
+    older.setGuardedBlocks(true);
+    older.setMemoryEntries(false, false, false);
+    ASSERT_EQ(setupEndingWith(older, 1), 1);
+    uint16_t stamp = 100;
+    for (DamagedBlock block : damagedBlocks(picture)) {
+        SCOPED_TRACE(block.what);
+        SimulatedHost host(xFilter);
+        host.setFrameSize(64, 48);
+        host.setGuardedBlocks(true);
+        host.loadBlock(block.bytes.data(), int32_t(block.bytes.size()));
+        EXPECT_EQ(host.execute(0), 0);
+        ASSERT_NE(showEngine, nullptr);
+        EXPECT_LE(showEngine->pictureCount, 2);
+
+        if (!boundedWithoutHandleSizes(block, older.blockSize())) continue;
+        if (block.bytes.size() >= 4) std::memcpy(block.bytes.data() + 2, &++stamp, 2);
+        std::memset(*older.block(), 0, size_t(older.blockSize()));
+        if (!block.bytes.empty()) std::memcpy(*older.block(), block.bytes.data(), block.bytes.size());
+        EXPECT_EQ(older.execute(0), 0) << "older host";
+        EXPECT_LE(showEngine->pictureCount, 2);
+    }
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(ShowEngineTest, NewEngineStartsWithAnEmptyShowAndTheDefaults) {
-    useSettings("AlphaBlur=0\r\n");
+    useSettings("");
     auto engine = newEngine();
     EXPECT_EQ(engine->pictureCount, 0);
     EXPECT_EQ(engine->showLength, 1800);
@@ -154,7 +154,8 @@ TEST_F(ShowEngineTest, SettingsShapeTheNewEngine) {
     EXPECT_FALSE(engine->autoAddKey);
     EXPECT_STREQ(engine->altImageFolder.name, "/pictures/moved/");
     EXPECT_TRUE(engine->showPictureErrors);
-    EXPECT_TRUE(engine->alphaBlur);
+    // The advanced options store it, so a later run starts with the user's choice.
+    EXPECT_FALSE(engine->alphaBlur);
 }
 
 TEST_F(ShowEngineTest, ResetShowEmptiesTheShowAndKeepsTheClipboard) {

@@ -1,0 +1,531 @@
+// The stage as a person works it: the plug-in's editor opened by hostsim's Setup on a
+// stored show of four pictures, worked with real pointer and key input from xdotool,
+// and the block that Setup hands back read again and checked key by key.
+//
+// Every gesture is one xdotool run that touches a marker file when it is done, so
+// the gestures reach the X server in order (no --sync: xdotool waits long for a
+// move to where the pointer already is); the show is checked after Ctrl+Q has
+// applied it and hostsim has ended. Every wait is bounded; a failure prints the
+// editor's windows and keeps a screenshot.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/show_engine.h"
+#include "engine/show_serialiser.h"
+#include "platform/settings_file.h"
+#include "views/stage_geometry.h"
+#include "window_test_support.h"
+
+namespace {
+
+constexpr COLORREF litGreen = RGB(0, 255, 0), white = RGB(255, 255, 255);
+constexpr int32_t stageWidth = 640, stageHeight = 480, showLength = 150;
+
+// The repository's root, three folders above bin/ of the build tree.
+std::string sourceFolder() {
+    std::string folder = guitest::programFolder();
+    for (int up = 0; up < 3; ++up) folder = folder.substr(0, folder.find_last_of('\\', folder.size() - 2) + 1);
+    return folder;
+}
+
+KeyFrame key(int32_t frame, float x, float y, float width, float height, float rotation = 0) {
+    KeyFrame k{};
+    k.frame = frame, k.x = x, k.y = y, k.width = width, k.height = height, k.rotation = rotation;
+    return k;
+}
+
+// The show every session opens: tiles (96 x 64, two keys), a turned sun, a star and
+// a locked ring, all unlocked but the last.
+struct FixturePicture {
+    const char* file;
+    std::vector<KeyFrame> keys;
+    bool locked;
+};
+const std::vector<FixturePicture>& fixturePictures() {
+    static const std::vector<FixturePicture> pictures = {
+        {"tiles.tga", {key(0, 200, 160, 96, 64), key(100, 420, 300, 120, 80)}, false},
+        {"sun.tga", {key(0, 480, 120, 96, 96, 30)}, false},
+        {"star.tga", {key(0, 320, 360, 80, 80)}, false},
+        {"ring.tga", {key(0, 560, 380, 112, 112)}, true},
+    };
+    return pictures;
+}
+
+// The windows of one process.
+struct ProcessWindows {
+    DWORD process;
+    std::vector<HWND> windows;
+};
+BOOL CALLBACK collectProcessWindow(HWND window, LPARAM into) {
+    ProcessWindows& found = *reinterpret_cast<ProcessWindows*>(into);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == found.process && IsWindowVisible(window)) found.windows.push_back(window);
+    return TRUE;
+}
+std::vector<HWND> windowsOf(DWORD process) {
+    ProcessWindows found = {process, {}};
+    EnumWindows(collectProcessWindow, reinterpret_cast<LPARAM>(&found));
+    return found.windows;
+}
+std::string describe(const std::vector<HWND>& windows) {
+    std::string out;
+    for (HWND w : windows) guitest::describeOneWindow(w, reinterpret_cast<LPARAM>(&out));
+    return out.empty() ? "(no window)\n" : out;
+}
+
+// A Windows path for a Linux one, through the Z: drive.
+std::string windowsPath(const std::string& unixPath) {
+    std::string path = "Z:" + unixPath;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+// Runs a Linux shell command and waits, bounded, until it has run: Wine cannot
+// tell when a Linux program ends, so the command touches a marker file at its end.
+bool runShell(const std::string& command, int timeoutMs = 20000) {
+    static int count = 0;
+    const std::string marker =
+        "/tmp/trundlewick-stage-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
+    const std::string seen = windowsPath(marker);
+    if (!guitest::startUnixProgram("/bin/sh -c \"" + command + "; touch " + marker + "\"")) return false;
+    const bool ran =
+        guitest::pumpUntil([&] { return GetFileAttributesA(seen.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeoutMs);
+    DeleteFileA(seen.c_str());
+    return ran;
+}
+
+// One pixel of the screen as the X server shows it, whatever process drew it (the
+// system's own screen reading sees only this process's windows under Wine).
+COLORREF screenPixel(int32_t x, int32_t y) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string file = "/tmp/trundlewick-pixel-" + std::to_string(GetCurrentProcessId());
+    if (!display || !runShell("/usr/bin/import -display " + std::string(display) + " -window root -crop 1x1+" +
+                              std::to_string(x) + "+" + std::to_string(y) + " -depth 8 rgb:" + file))
+        return CLR_INVALID;
+    std::ifstream in(windowsPath(file), std::ios::binary);
+    unsigned char rgb[3] = {};
+    if (!in.read(reinterpret_cast<char*>(rgb), 3)) return CLR_INVALID;
+    return RGB(rgb[0], rgb[1], rgb[2]);
+}
+
+class StageSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!guitest::haveXdotool() || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs xdotool and a display";
+        engine = new ShowEngine;
+        showEngine = engine;
+        folder = guitest::programFolder() + "stage_session\\";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        showFile = folder + "show.twk";
+        appliedFile = folder + "applied.twk";
+        DeleteFileA(appliedFile.c_str());
+        char path[MAX_PATH];
+        settingsFilePath(path, sizeof path);
+        settingsFile = path;
+        std::ifstream kept(settingsFile, std::ios::binary);
+        hadSettings = kept.good();
+        keptSettings.assign(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>());
+        writeFixtureShow();
+    }
+
+    void TearDown() override {
+        if (HasFailure()) {
+            std::printf("%s", describe(windowsOf(processId)).c_str());
+            guitest::takeScreenshot(std::string("stage_session_") +
+                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        }
+        if (process) {
+            if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 99);
+            CloseHandle(process);
+        }
+        if (!settingsFile.empty()) {
+            std::ofstream restore(settingsFile, std::ios::binary | std::ios::trunc);
+            restore << keptSettings;
+            restore.close();
+            if (!hadSettings) DeleteFileA(settingsFile.c_str());
+        }
+        showEngine = nullptr;
+        delete engine;
+    }
+
+    void writeFixtureShow() {
+        engine->resetShow();
+        const std::vector<FixturePicture>& pictures = fixturePictures();
+        engine->pictureCount = int32_t(pictures.size());
+        engine->showLength = showLength;
+        for (size_t p = 0; p < pictures.size(); ++p) {
+            const std::string file = sourceFolder() + "demo\\pictures\\" + pictures[p].file;
+            std::snprintf(engine->pictureFiles[p].name, sizeof engine->pictureFiles[p].name, "%s", file.c_str());
+            engine->keyCounts[p] = int32_t(pictures[p].keys.size());
+            for (size_t k = 0; k < pictures[p].keys.size(); ++k) engine->tracks[p][k] = pictures[p].keys[k];
+            engine->locked[p] = pictures[p].locked;
+        }
+        std::vector<uint8_t> block(static_cast<size_t>(showBlockSize()));
+        const int32_t size = writeShow(block.data(), int32_t(block.size()));
+        ASSERT_GT(size, 0);
+        std::ofstream out(showFile, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
+    }
+
+    // Starts the editor on the show with these settings and waits until the stage
+    // has painted its control strip.
+    void open(const char* settingsText) {
+        {
+            std::ofstream settings(settingsFile, std::ios::binary | std::ios::trunc);
+            settings << settingsText;
+        }
+        std::string line = "\"" + guitest::programFolder() + "hostsim.exe\" --selector setup --block \"" + showFile +
+                           "\" --save-block \"" + appliedFile + "\" --total " + std::to_string(showLength) + " --quiet";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started = {};
+        ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                   &started))
+            << line;
+        CloseHandle(started.hThread);
+        process = started.hProcess;
+        processId = started.dwProcessId;
+        threadId = started.dwThreadId;
+        ASSERT_TRUE(guitest::pumpUntil([this] { return findViews(); }, 20000))
+            << "no editor with two views appeared\n" << describe(windowsOf(processId));
+        // The frame's white outline, then (when it is in view) the timecode box, which
+        // the stage's paint draws last.
+        ASSERT_TRUE(guitest::pumpUntil([&] { return screenPixel(frameX, frameY) == white; }, 10000))
+            << "the stage did not paint its frame\n" << describe(windowsOf(processId));
+        if (zoom == 1.0f) {
+            const Rect box = screenRect(timecodeBox());
+            ASSERT_TRUE(guitest::pumpUntil([&] { return screenPixel(box.left + 40, box.top + 1) == white; }, 10000))
+                << "the stage did not paint its timecode box";
+        }
+        // Keys go to the window under the pointer's last click: the stage.
+        input("mousemove " + std::to_string(clientX + 5) + " " + std::to_string(clientY + 5) +
+              " sleep 0.05 click 1 sleep 0.6");
+    }
+
+    bool findViews() {
+        editor = stage = timeline = nullptr;
+        std::vector<HWND> views;
+        for (HWND w : windowsOf(processId)) {
+            if (GetMenu(w)) editor = w;
+            else if (GetWindow(w, GW_OWNER)) views.push_back(w);
+        }
+        if (!editor || views.size() < 2) return false;
+        RECT a, b;
+        GetWindowRect(views[0], &a);
+        GetWindowRect(views[1], &b);
+        stage = a.top < b.top ? views[0] : views[1];
+        timeline = stage == views[0] ? views[1] : views[0];
+        RECT client;
+        GetClientRect(stage, &client);
+        POINT origin = {0, 0};
+        ClientToScreen(stage, &origin);
+        const Rect frame = placeFrame(client.right, client.bottom, stageWidth, stageHeight, zoom);
+        clientX = origin.x;
+        clientY = origin.y;
+        frameX = origin.x + frame.left;
+        frameY = origin.y + frame.top;
+        return client.right > 0;
+    }
+
+    // Frame coordinates at zoom 1 on the screen, as xdotool takes them.
+    std::string at(int32_t fx, int32_t fy) const { return std::to_string(frameX + fx) + " " + std::to_string(frameY + fy); }
+    std::string at(float fx, float fy) const { return at(int32_t(fx), int32_t(fy)); }
+    Rect screenRect(const Rect& frameRect) const {
+        return {frameX + frameRect.left, frameY + frameRect.top, frameX + frameRect.right, frameY + frameRect.bottom};
+    }
+    // The control strip below the frame, in frame coordinates.
+    static Rect timecodeBox() { return {stageWidth - 184 + 76, stageHeight + 8, stageWidth - 184 + 156, stageHeight + 27}; }
+    static Rect transportButton(int32_t index) {  // backward, stop, forward
+        const int32_t left = stageWidth - 184 + 4 + 24 * index;
+        return {left, stageHeight + 8, left + 19, stageHeight + 27};
+    }
+    // A pixel of the button's symbol: green while playback runs that way.
+    COLORREF buttonSymbol(int32_t index) const {
+        const Rect r = screenRect(transportButton(index));
+        return screenPixel(r.left + 8, r.top + 9);
+    }
+
+    // One gesture: xdotool with these commands, then waits until it has run.
+    void input(const std::string& commands) {
+        ASSERT_TRUE(runShell("/usr/bin/xdotool " + commands)) << "xdotool did not finish: " << commands;
+    }
+
+    // A press, moves 30 ms apart through the points, and a release at the last one.
+    void drag(const std::vector<std::string>& points, const char* modifier = nullptr) {
+        std::string commands = "mousemove " + points.front() + " sleep 0.05 ";
+        if (modifier) commands += std::string("keydown ") + modifier + " sleep 0.05 ";
+        commands += "mousedown 1 sleep 0.05 ";
+        for (size_t i = 1; i < points.size(); ++i) commands += "mousemove " + points[i] + " sleep 0.03 ";
+        commands += "sleep 0.05 mouseup 1 sleep 0.05 ";
+        if (modifier) commands += std::string("keyup ") + modifier + " ";
+        commands += "sleep 0.6";  // the next click is no double click
+        input(commands);
+    }
+    void shiftClick(const std::string& point) { drag({point}, "shift"); }
+
+    // Applies with Ctrl+Q and reads the block Setup handed back into the engine.
+    void applyAndRead() {
+        input("key ctrl+q");
+        ASSERT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0) << "the editor did not close";
+        DWORD code = 1;
+        GetExitCodeProcess(process, &code);
+        ASSERT_EQ(code, 0u);
+        std::ifstream in(appliedFile, std::ios::binary);
+        std::vector<uint8_t> block((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(readShow(block.data(), int32_t(block.size()), false)) << "no show in " << appliedFile;
+        ASSERT_EQ(engine->pictureCount, int32_t(fixturePictures().size()));
+    }
+
+    void expectKey(int32_t picture, int32_t k, int32_t frame, float x, float y, float width, float height,
+                   float rotation, float amount = 0) {
+        SCOPED_TRACE(testing::Message() << "picture " << picture << " key " << k);
+        ASSERT_LT(k, engine->keyCounts[picture]);
+        const KeyFrame& got = engine->tracks[picture][k];
+        EXPECT_EQ(got.frame, frame);
+        EXPECT_EQ(got.x, x);
+        EXPECT_EQ(got.y, y);
+        EXPECT_EQ(got.width, width);
+        EXPECT_EQ(got.height, height);
+        EXPECT_EQ(got.rotation, rotation);
+        EXPECT_EQ(got.amount, amount);
+    }
+    // Every key of the picture as the fixture has it.
+    void expectUnchanged(int32_t picture) {
+        const std::vector<KeyFrame>& keys = fixturePictures()[size_t(picture)].keys;
+        ASSERT_EQ(engine->keyCounts[picture], int32_t(keys.size())) << "picture " << picture;
+        for (size_t k = 0; k < keys.size(); ++k)
+            expectKey(picture, int32_t(k), keys[k].frame, keys[k].x, keys[k].y, keys[k].width, keys[k].height,
+                      keys[k].rotation, keys[k].amount);
+    }
+
+    ShowEngine* engine = nullptr;
+    std::string folder, showFile, appliedFile, settingsFile, keptSettings;
+    bool hadSettings = false;
+    HANDLE process = nullptr;
+    DWORD processId = 0, threadId = 0;
+    HWND editor = nullptr, stage = nullptr, timeline = nullptr;
+    float zoom = 1.0f;               // the "Scale" the session opens with, over 100
+    int32_t clientX = 0, clientY = 0;  // the stage's client area's top-left on the screen
+    int32_t frameX = 0, frameY = 0;    // the frame's top-left on the screen
+};
+
+const char* const pathAndSafeFrames = "[Trundlewick]\r\nAutoAddKey=1\r\nShowCameraPath=1\r\nShowTVSafe=1\r\nScale=100\r\n";
+
+TEST_F(StageSession, BodyCornerAndRotateHandleDragsStoreKeys) {
+    open(pathAndSafeFrames);
+    // Tiles by its body: the grab point keeps its offset from the centre.
+    drag({at(205, 165), at(225, 175), at(245, 185)});
+    // For a person to look at: the outline, the tiles' path and the TV-safe frames.
+    guitest::takeScreenshot("stage_outline_path_tvsafe");
+    // Shift-click picks the sun (the press on its body stores its unchanged key),
+    // then its turned first corner rotates it: half a degree a pixel, from 30.
+    shiftClick(at(480, 120));
+    StagePoint sunCorners[4];
+    pictureCorners(key(0, 480, 120, 96, 96, 30), 1.0f, sunCorners);
+    drag({at(sunCorners[0].x, sunCorners[0].y), at(sunCorners[0].x + 20, sunCorners[0].y + 5),
+          at(sunCorners[0].x + 40, sunCorners[0].y + 3)});
+    // The star by its bottom right corner: the image's proportions (square) stay.
+    shiftClick(at(320, 360));
+    drag({at(360, 400), at(370, 415), at(380, 430)});
+    guitest::takeScreenshot("stage_star_sized");
+    applyAndRead();
+
+    expectKey(0, 0, 0, 240, 180, 96, 64, 0);
+    expectKey(0, 1, 100, 420, 300, 120, 80, 0);
+    expectKey(1, 0, 0, 480, 120, 96, 96, 50);
+    expectKey(2, 0, 0, 320, 360, 120, 120, 0);
+    expectUnchanged(3);
+}
+
+TEST_F(StageSession, ShiftDragsGaugeAndKeys) {
+    open(pathAndSafeFrames);
+    // Mostly sideways with Shift: the picture stays on its row.
+    drag({at(200, 160), at(220, 165), at(250, 170)}, "shift");
+    // The gauge below the frame: 50 pixels in read as 64 (1.3 a pixel, truncated).
+    drag({at(50, stageHeight + 10)});
+    // Page Up re-evaluates (it is also the previous-picture key) and then enlarges;
+    // the arrows move by a stage pixel; Enter stores.
+    input("key Prior sleep 0.1 key Right sleep 0.05 key Right sleep 0.05 key Down sleep 0.05 key Return sleep 0.2");
+    // Shift on the rotate handle sets the rotation to 0.
+    shiftClick(at(480, 120));
+    StagePoint sunCorners[4];
+    pictureCorners(key(0, 480, 120, 96, 96, 30), 1.0f, sunCorners);
+    drag({at(sunCorners[0].x, sunCorners[0].y), at(sunCorners[0].x + 30, sunCorners[0].y)}, "shift");
+    // The star sized with Shift: the height follows the pointer.
+    shiftClick(at(320, 360));
+    drag({at(360, 400), at(370, 410), at(390, 420)}, "shift");
+    // A Shift-click on the locked ring keeps the star current: the arrow moves the star.
+    shiftClick(at(560, 380));
+    input("key Left sleep 0.05 key Return sleep 0.2");
+    applyAndRead();
+
+    expectKey(0, 0, 0, 252, 161, 97, 65, 0, 64);
+    expectKey(1, 0, 0, 480, 120, 96, 96, 0);
+    expectKey(2, 0, 0, 319, 360, 140, 120, 0);
+    expectUnchanged(3);
+}
+
+TEST_F(StageSession, DragsEndWhereTheStageCannotSeeTheRelease) {
+    open("[Trundlewick]\r\nAutoAddKey=1\r\nShowCameraPath=0\r\nShowTVSafe=0\r\nScale=100\r\n");
+    // Pressed on the tiles, moved, released over the timeline: the stage never sees the
+    // release. Back on the stage without the button the drag is over, so the pointer
+    // no longer carries the picture; Enter stores where the drag left it.
+    RECT line;
+    GetWindowRect(timeline, &line);
+    const std::string overTimeline = std::to_string((line.left + line.right) / 2) + " " +
+                                     std::to_string((line.top + line.bottom) / 2);
+    input("mousemove " + at(200, 160) + " sleep 0.05 mousedown 1 sleep 0.05 mousemove " +
+          at(230, 160) + " sleep 0.05 mousemove " + overTimeline + " sleep 0.05 mouseup 1 sleep 0.1 " +
+          "mousemove " + at(400, 300) + " sleep 0.05 mousemove " + at(420, 310) +
+          " sleep 0.1 key Return sleep 0.6");
+    // A press elsewhere released over the play button does not play: the frame stays 0.
+    input("mousemove " + at(-10, stageHeight + 40) + " sleep 0.05 mousedown 1 sleep 0.05 mousemove " +
+          at(transportButton(2).left + 9, transportButton(2).top + 9) + " sleep 0.05 mouseup 1 sleep 0.6");
+    EXPECT_NE(buttonSymbol(2), litGreen);
+    input("key Right sleep 0.05 key Return sleep 0.2");
+    applyAndRead();
+
+    expectKey(0, 0, 0, 231, 160, 96, 64, 0);
+    expectKey(0, 1, 100, 420, 300, 120, 80, 0);
+}
+
+TEST_F(StageSession, TimecodePromptAndPlayback) {
+    open(pathAndSafeFrames);
+    // A double click on the timecode box asks for a time; +0:10 is ten frames on.
+    const Rect box = screenRect(timecodeBox());
+    input("mousemove " + std::to_string(box.left + 20) + " " + std::to_string(box.top + 8) +
+          " sleep 0.05 click --repeat 2 --delay 80 1");
+    HWND prompt = nullptr;
+    ASSERT_TRUE(guitest::pumpUntil(
+        [&] {
+            for (HWND w : windowsOf(processId)) {
+                char title[64] = "";
+                GetWindowTextA(w, title, sizeof title);
+                if (std::string(title) == "Timecode") prompt = w;
+            }
+            return prompt != nullptr;
+        },
+        10000))
+        << "no Timecode prompt\n" << describe(windowsOf(processId));
+    HWND field = FindWindowExA(prompt, nullptr, "Edit", nullptr);
+    ASSERT_TRUE(field);
+    char shown[64] = "";
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(field, WM_GETTEXT, sizeof shown, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 5000,
+                        &copied);
+    EXPECT_STREQ(shown, "00:00:00:00");
+    RECT fieldRect;
+    GetWindowRect(field, &fieldRect);
+    guitest::takeScreenshot("stage_timecode_prompt");
+    input("mousemove " + std::to_string(fieldRect.left + 10) + " " +
+          std::to_string((fieldRect.top + fieldRect.bottom) / 2) +
+          " sleep 0.05 click 1 sleep 0.1 key End shift+Home sleep 0.05 type +0:10");
+    input("key Return");
+    ASSERT_TRUE(guitest::pumpUntil([&] { return !IsWindow(prompt) || !IsWindowVisible(prompt); }, 10000));
+    input("sleep 0.3 key Return sleep 0.2");  // a key at frame 10
+
+    // P plays forwards; any key stops it and does nothing else (the Right key does
+    // not move the picture); Enter stores a key where it stopped.
+    input("key p");
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) == litGreen; }, 5000)) << "playback did not start";
+    guitest::pumpFor(800);
+    input("key Right");
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) != litGreen; }, 5000)) << "a key did not stop it";
+    input("sleep 0.2 key Return sleep 0.2");
+
+    // 0 plays from the start to the show's last frame, 149, and stops there by itself:
+    // one frame back and Enter stores a key at 148.
+    input("key 0");
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) == litGreen; }, 5000)) << "0 did not play";
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) != litGreen; }, 20000)) << "playback did not end";
+    input("sleep 0.2 key minus sleep 0.2 key Return sleep 0.2");
+
+    // The transport buttons: backwards from 148, then stop.
+    const Rect backward = screenRect(transportButton(0)), stop = screenRect(transportButton(1));
+    input("mousemove " + std::to_string(backward.left + 9) + " " + std::to_string(backward.top + 9) +
+          " sleep 0.05 click 1");
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(0) == litGreen; }, 5000)) << "backwards did not play";
+    guitest::pumpFor(800);
+    input("mousemove " + std::to_string(stop.left + 9) + " " + std::to_string(stop.top + 9) +
+          " sleep 0.05 click 1");
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(0) != litGreen; }, 5000)) << "stop did not stop";
+    input("sleep 0.6 key Return sleep 0.2");
+    guitest::takeScreenshot("stage_after_playback");
+    applyAndRead();
+
+    // Keys at 0, 10, where P stopped, 100, where the backward play stopped, and 148.
+    ASSERT_EQ(engine->keyCounts[0], 6);
+    const KeyFrame* keys = engine->tracks[0];
+    EXPECT_EQ(keys[0].frame, 0);
+    EXPECT_EQ(keys[1].frame, 10);
+    EXPECT_GT(keys[2].frame, 14) << "playback forwards went on";
+    EXPECT_LT(keys[2].frame, 96);
+    EXPECT_EQ(keys[3].frame, 100);
+    EXPECT_GT(keys[4].frame, 104) << "playback backwards went on";
+    EXPECT_LT(keys[4].frame, 144);
+    EXPECT_EQ(keys[5].frame, 148);
+    expectKey(0, 0, 0, 200, 160, 96, 64, 0);
+    expectUnchanged(1);
+    expectUnchanged(3);
+}
+
+TEST_F(StageSession, AClickOnAPathDotGoesToThatKey) {
+    open(pathAndSafeFrames);
+    // The tiles' second key lies at (420, 300), frame 100: clicking its dot makes 100
+    // the current frame, where the Right key and Enter change that key.
+    input("mousemove " + at(421, 301) + " sleep 0.05 click 1 sleep 0.6 key Right sleep 0.05 key Return");
+    applyAndRead();
+    expectKey(0, 0, 0, 200, 160, 96, 64, 0);
+    expectKey(0, 1, 100, 421, 300, 120, 80, 0);
+}
+
+TEST_F(StageSession, AQuitDuringPlaybackEndsTheRun) {
+    open(pathAndSafeFrames);
+    input("key 0");  // five seconds of playback from frame 0
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) == litGreen; }, 5000)) << "0 did not play";
+    // The thread's quit (as the editor's apply posts it) stops playback, and the run
+    // ends with it at once, long before playback would have reached the end.
+    ASSERT_TRUE(PostThreadMessageA(threadId, WM_QUIT, 0, 0));
+    EXPECT_EQ(WaitForSingleObject(process, 2500), WAIT_OBJECT_0) << "the quit did not end playback and the run";
+    ASSERT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
+    std::ifstream in(appliedFile, std::ios::binary);
+    std::vector<uint8_t> block((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(readShow(block.data(), int32_t(block.size()), false)) << "the quit did not apply the show";
+    for (int32_t p = 0; p < 4; ++p) expectUnchanged(p);
+}
+
+TEST_F(StageSession, AtZoomTwoTheScrolledStageReactsWhereItDraws) {
+    zoom = 2.0f;
+    open("[Trundlewick]\r\nAutoAddKey=1\r\nShowCameraPath=1\r\nShowTVSafe=0\r\nScale=200\r\n");
+    // One line (60 pixels) right and one down with the scroll bars' arrows.
+    RECT view;
+    GetWindowRect(stage, &view);
+    const int32_t bar = GetSystemMetrics(SM_CXVSCROLL), arrow = GetSystemMetrics(SM_CXHSCROLL);
+    const std::string right = std::to_string(view.right - 1 - bar - arrow / 2) + " " +
+                              std::to_string(view.bottom - 1 - GetSystemMetrics(SM_CYHSCROLL) / 2);
+    const std::string down = std::to_string(view.right - 1 - bar / 2) + " " +
+                             std::to_string(view.bottom - 1 - GetSystemMetrics(SM_CYHSCROLL) -
+                                            GetSystemMetrics(SM_CYVSCROLL) / 2);
+    input("mousemove " + right + " sleep 0.05 click 1 sleep 0.6 mousemove " + down +
+          " sleep 0.05 click 1 sleep 0.6");
+    // The sun's centre, stage (480, 120), is drawn at content (960, 240): client
+    // (900, 180) now. Shift-click picks it there; a drag of (40, 20) view pixels
+    // moves it by (20, 10) stage pixels.
+    auto client = [this](int32_t x, int32_t y) { return std::to_string(clientX + x) + " " + std::to_string(clientY + y); };
+    shiftClick(client(900, 180));
+    drag({client(901, 181), client(921, 191), client(941, 201)});
+    guitest::takeScreenshot("stage_zoom2_scrolled");
+    applyAndRead();
+    expectUnchanged(0);
+    expectKey(1, 0, 0, 500, 130, 96, 96, 30);
+}
+
+}  // namespace
