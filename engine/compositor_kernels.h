@@ -287,23 +287,42 @@ ALWAYS_INLINE __m128i combineFour(const FourTaps& f) {
 
 // A turned line, four pixels at a time. The four positions are accumulated one after
 // the other, as the scan does, and tested together; the run's last few pixels go one
-// by one.
+// by one. The taps of the next four are gathered before the arithmetic of the
+// current four, so that the processor overlaps the two.
 template <bool Adjacent>
 ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t* pixels, int32_t count,
                                        __m128i keep) {
     const __m256d zero = _mm256_setzero_pd(), uMax = _mm256_set1_pd(w.uMax), vMax = _mm256_set1_pd(w.vMax);
     double u0 = w.u, v0 = w.v;
-    int32_t n = 0;
-    for (; n + 4 <= count; n += 4) {
-        const double u1 = u0 + w.du, u2 = u1 + w.du, u3 = u2 + w.du;
-        const double v1 = v0 + w.dv, v2 = v1 + w.dv, v3 = v2 + w.dv;
-        const __m256d u = _mm256_setr_pd(u0, u1, u2, u3), v = _mm256_setr_pd(v0, v1, v2, v3);
-        const __m256d inside = _mm256_and_pd(
-            _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ), _mm256_cmp_pd(u, uMax, _CMP_LE_OQ)),
-            _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ), _mm256_cmp_pd(v, vMax, _CMP_LE_OQ)));
-        const int mask = _mm256_movemask_pd(inside);
+    FourTaps current, next;
+    int32_t n = 0;  // pixels blended
+    int32_t gathered = 0;  // pixels gathered in `current`, 0 or 4
+    for (;;) {
+        const bool room = n + gathered + 4 <= count;
+        int mask = 0;
+        double us[4], vs[4];
+        if (room) {
+            us[0] = u0, us[1] = u0 + w.du, us[2] = us[1] + w.du, us[3] = us[2] + w.du;
+            vs[0] = v0, vs[1] = v0 + w.dv, vs[2] = vs[1] + w.dv, vs[3] = vs[2] + w.dv;
+            const __m256d u = _mm256_setr_pd(us[0], us[1], us[2], us[3]);
+            const __m256d v = _mm256_setr_pd(vs[0], vs[1], vs[2], vs[3]);
+            const __m256d inside = _mm256_and_pd(
+                _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ), _mm256_cmp_pd(u, uMax, _CMP_LE_OQ)),
+                _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ), _mm256_cmp_pd(v, vMax, _CMP_LE_OQ)));
+            mask = _mm256_movemask_pd(inside);
+            if (mask == 15) {
+                gatherFour<Adjacent>(s, u, v, next);
+                u0 = us[3] + w.du;
+                v0 = vs[3] + w.dv;
+            }
+        }
+        if (gathered) {
+            blendFourAsTheyAre(pixels + 4 * n, combineFour(current), keep);
+            n += 4;
+            gathered = 0;
+        }
+        if (!room) break;
         if (mask != 15) {  // the run ends among these four: its first ones, one by one
-            const double us[4] = {u0, u1, u2, u3}, vs[4] = {v0, v1, v2, v3};
             const int32_t last = __builtin_ctz(~mask);
             Taps t;
             for (int32_t m = 0; m < last; ++m) {
@@ -315,11 +334,8 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
             w.v = vs[last];
             return n + last;
         }
-        FourTaps taps;
-        gatherFour<Adjacent>(s, u, v, taps);
-        blendFourAsTheyAre(pixels + 4 * n, combineFour(taps), keep);
-        u0 = u3 + w.du;
-        v0 = v3 + w.dv;
+        current = next;
+        gathered = 4;
     }
     w.u = u0;
     w.v = v0;

@@ -303,6 +303,8 @@ void StageView::layout() {
     if (owner) {
         if (!owner->handle) return;
         owner->getWindowRect(r);
+        // A rectangle that could not be read leaves the view where it is.
+        if (r.right <= r.left && r.bottom <= r.top) return;
         TimelineView* timeline = currentTimeline();
         const bool expanded = timeline && timeline->trackLayout > 1;
         r = stageLayout(r, scrollArrowWidth(), captionHeight() + menuBarHeight(), expanded,

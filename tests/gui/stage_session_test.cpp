@@ -1,4 +1,4 @@
-// The stage as a person works it: the plug-in's editor opened by hostsim's Setup on a
+// The stage as a person works it: the plug-in's editor opened by hostsim --setup on a
 // stored show of four pictures, worked with real pointer and key input from xdotool,
 // and the block that Setup hands back read again and checked key by key.
 //
@@ -182,8 +182,8 @@ protected:
             std::ofstream settings(settingsFile, std::ios::binary | std::ios::trunc);
             settings << settingsText;
         }
-        std::string line = "\"" + guitest::programFolder() + "hostsim.exe\" --selector setup --block \"" + showFile +
-                           "\" --save-block \"" + appliedFile + "\" --total " + std::to_string(showLength) + " --quiet";
+        std::string line = "\"" + guitest::programFolder() + "hostsim.exe\" --setup \"" + showFile + "\" --out \"" +
+                           appliedFile + "\" --total " + std::to_string(showLength) + " --quiet";
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started = {};
