@@ -1,8 +1,11 @@
 #include "editor/editor_window.h"
 
+#include <utility>
+
 #include "editor/command_dispatch.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_painting.h"
+#include "engine/key_clipboard.h"
 #include "engine/show_engine.h"
 #include "platform/settings_file.h"
 #include "platform/win32/menus.h"
@@ -34,7 +37,6 @@ void addMenu(const char* title, const MenuItem* items) {
 }
 
 constexpr int32_t separator = menuSeparator;
-constexpr int32_t emptyClipboardFrame = -9999;  // the engine's mark of an empty key clipboard
 
 const MenuItem fileMenu[] = {
     {commandLoadPicture, "Load Picture/L"}, {separator, ""},
@@ -138,21 +140,11 @@ void EditorWindow::updatePictureMenu(int32_t pictureIndex) {
 
 void EditorWindow::updateEditMenu() {
     if (!showEngine) return;
-    const ShowEngine& engine = *showEngine;
-    menuBar.setMenuItemState(commandCut, menuGreyed);
-    menuBar.setMenuItemState(commandCopy, menuGreyed);
-    menuBar.setMenuItemState(commandPaste, menuGreyed);
-    menuBar.setMenuItemState(commandDelete, menuGreyed);
-    if (engine.selectedKey > 0) {
-        menuBar.setMenuItemState(commandDelete, 0);
-        menuBar.setMenuItemState(commandCut, 0);
-        menuBar.setMenuItemState(commandCopy, 0);
-    } else if (engine.selectedKey == 0) {
-        menuBar.setMenuItemState(commandCopy, 0);
-    }
-    if (engine.keyClipboard.frame != emptyClipboardFrame) menuBar.setMenuItemState(commandPaste, 0);
-    menuBar.setMenuItemState(commandUndo, engine.undoRing.undoCount != 0 ? 0 : menuGreyed);
-    menuBar.setMenuItemState(commandRedo, engine.undoRing.redoCount != 0 ? 0 : menuGreyed);
+    const EditMenuState state = editMenuState();
+    const std::pair<int32_t, bool> items[] = {{commandCut, state.cut},     {commandCopy, state.copy},
+                                              {commandPaste, state.paste}, {commandDelete, state.del},
+                                              {commandUndo, state.undo},   {commandRedo, state.redo}};
+    for (const auto& item : items) menuBar.setMenuItemState(item.first, item.second ? 0 : menuGreyed);
 }
 
 EditorWindow::~EditorWindow() {

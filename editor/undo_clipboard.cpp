@@ -1,8 +1,25 @@
+// The Edit menu's key commands. The engine's side (engine/key_clipboard) makes every
+// check and shows the result; the timeline's redraw then refreshes the Edit menu.
 #include "editor/undo_clipboard.h"
 
-void undoCommand(EditorWindow&) {}
-void redoCommand(EditorWindow&) {}
-void cutKey(EditorWindow&) {}
-void copyKey(EditorWindow&) {}
-void pasteKey(EditorWindow&) {}
-void deleteSelectedKey(EditorWindow&) {}
+#include "engine/key_clipboard.h"
+#include "engine/show_engine.h"
+
+void undoCommand(EditorWindow&) {
+    if (showEngine) undoKeyEdit();
+}
+void redoCommand(EditorWindow&) {
+    if (showEngine) redoKeyEdit();
+}
+void cutKey(EditorWindow&) {
+    if (showEngine) cutSelectedKey();
+}
+void copyKey(EditorWindow&) {
+    if (showEngine) copySelectedKey();
+}
+void pasteKey(EditorWindow&) {
+    if (showEngine) pasteIntoKey();
+}
+void deleteSelectedKey(EditorWindow&) {
+    if (showEngine) deleteSelectedKeyframe();
+}

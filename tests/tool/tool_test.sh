@@ -206,6 +206,12 @@ jobs)
   "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 3 --quiet <one.raw >piped3.raw
   "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 1 --quiet <one.raw >piped1.raw
   check "--jobs 3 --raw-in --raw-out equals one job" cmp -s piped1.raw piped3.raw
+  # A show without pictures hands every raw frame back unchanged, at any --jobs.
+  echo '{"length": 10, "pictures": []}' >empty.json
+  for jobs in 1 3; do
+    "$tool" render empty.json --frames 0:9 --raw-in --raw-out --size 96x64 --jobs $jobs --quiet <one.raw >same.raw
+    check "--jobs $jobs: a show without pictures passes raw frames through" cmp -s one.raw same.raw
+  done
   "$tool" render show.twk -o piped1 --raw-in --size 96x64 --frames 0:9 --jobs 1 --quiet <one.raw
   "$tool" render show.twk -o piped3 --raw-in --size 96x64 --frames 0:9 --jobs 3 --quiet <one.raw
   for f in piped1/*.bmp; do check "--jobs 3 --raw-in to files: $(basename "$f")" cmp -s "$f" "piped3/$(basename "$f")"; done
@@ -218,8 +224,9 @@ jobs)
   check "--jobs 3 --raw-out: a failing worker fails the render ($?)" test $? -eq 1
   check "--jobs 3 --raw-out: the parent names frame 5 once ($err)" test "$(grep -c "frame 5: clip/00005.bmp" <<<"$err")" -eq 1
   check "--jobs 3 --raw-out: the failure is the only line" test "$(wc -l <<<"$err")" -eq 1
-  timeout 60 "$tool" render show.twk --raw-out --pattern moving --size 96x64 --frames 0:29 --jobs 3 --quiet \
-    2>stopped.err | head -c $((96 * 64 * 4 * 2)) >/dev/null
+  # Far more than a pipe holds (the tool asks for 1 MB pipes), so the writes must fail.
+  timeout 60 "$tool" render show.twk --raw-out --pattern moving --size 640x480 --frames 0:29 --jobs 3 --quiet \
+    2>stopped.err | head -c $((640 * 480 * 4 * 2)) >/dev/null
   check "--jobs 3 --raw-out: a reader that stops fails the render (${PIPESTATUS[0]})" test "${PIPESTATUS[0]}" -eq 1
   check "--jobs 3 --raw-out: the unwritten frame is named" grep -q "stdout: frame [0-9]* could not be written" stopped.err
   check "--jobs 3 --raw-out: said once" test "$(wc -l <stopped.err)" -eq 1
@@ -391,6 +398,10 @@ conventions)
   "$tool" build - -o - <show.json >piped.twk
   check "build - -o -" cmp -s piped.twk show.twk
   check "info - reads stdin" test "$("$tool" info - --json <show.twk)" = "$("$tool" info show.twk --json)"
+  "$tool" info show.twk --json -o described.json
+  check "info -o FILE writes the same" test "$(cat described.json)" = "$("$tool" info show.twk --json -o -)"
+  "$tool" info show.twk -o /proc/self/none 2>err.txt
+  check "info -o into a folder that cannot be written: exit 1, one line" test $? -eq 1 -a "$(wc -l <err.txt)" -eq 1
   convert -size 7x5 gradient:red-blue -type TrueColor bmp3:p.bmp
   "$tool" decode p.bmp p-out.bmp
   "$tool" decode - -o - <p.bmp >p-piped.bmp
