@@ -70,7 +70,7 @@ TEST_F(EditorWindowTest, OpensWithTheMenusOfNoSettingsAndQuitKeepsTheShowButStor
         {commandLoadShow, false, false},      {commandSaveShow, false, false},
         {commandApplyAndClose, false, false}, {commandQuitWithoutApplying, false, false},
         {commandUndo, false, true},           {commandRedo, false, true},
-        {commandCut, false, true},            {commandCopy, false, true},
+        {commandCut, false, true},
         {commandPaste, false, true},          {commandDelete, false, true},
         {commandChangePicture, false, false}, {commandDeletePicture, false, false},
         {commandAutoAddKeys, true, false},    {commandShowMotionPath, false, false},
@@ -88,6 +88,11 @@ TEST_F(EditorWindowTest, OpensWithTheMenusOfNoSettingsAndQuitKeepsTheShowButStor
         EXPECT_EQ(session.checked(item.id), item.checked) << item.id;
         EXPECT_EQ(session.greyed(item.id), item.greyed) << item.id;
     }
+    // Once the timeline has drawn itself, key 0 stands under the current-time line at
+    // frame 0: it can be copied, never cut or deleted.
+    EXPECT_TRUE(editorkit::waitFor([&] { return !session.greyed(commandCopy); }, 3000));
+    EXPECT_TRUE(session.greyed(commandCut));
+    EXPECT_TRUE(session.greyed(commandDelete));
     EXPECT_EQ(session.menuText(commandLoadPicture), "Load Picture\tCtrl+L");
     EXPECT_EQ(session.menuText(commandEnlargeTimeline), "Enlarge Timeline\tCtrl+>");
     EXPECT_EQ(session.menuText(commandQuitWithoutApplying), "Quit - DON'T Apply changes");
