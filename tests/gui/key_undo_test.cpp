@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "editor/editor_commands.h"
-#include "editor_kit.h"
-#include "tests/picture_fixtures.h"
+#include "command_session.h"
 #include "tests/test_keys.h"
 #include "views/stage_geometry.h"
 
@@ -18,19 +17,9 @@ using editorkit::EditorSession;
 using editorkit::EditorWindows;
 using editorkit::ShowPicture;
 
-class KeyUndoTest : public ::testing::Test {
+class KeyUndoTest : public commandsession::PictureFolderTest {
 protected:
-    void SetUp() override {
-        if (!guitest::haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-        folder = fixtures::temporaryFolder("trundlewick-key-undo");
-        picture = folder + "blue.bmp";
-        fixtures::writeFile(picture, fixtures::solidBmp(64, 48, fixtures::Pixel{200, 0, 0, 255}));
-        editorkit::removeSettings();
-    }
-    void TearDown() override {
-        if (HasFailure()) guitest::takeScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    std::string folder, picture;
+    KeyUndoTest() : PictureFolderTest("trundlewick-key-undo", "blue.bmp", fixtures::Pixel{200, 0, 0, 255}) {}
 };
 
 // A point of the 640 x 480 frame at 100 % in the stage view's client coordinates.
@@ -68,11 +57,8 @@ TEST_F(KeyUndoTest, UndoGivesADraggedKeyBackAndRedoTakesTheDragAgain) {
             ASSERT_TRUE(session.focusEditor());
             ASSERT_TRUE(EditorWindows::keys(c.keysAfter));
         }
-        ASSERT_TRUE(session.focusEditor());
-        ASSERT_TRUE(EditorWindows::keys("ctrl+q"));
-        ASSERT_EQ(session.waitForEnd(), 0) << session.describe("key-undo-apply");
-        const editorkit::ReadShow applied = editorkit::readStoredShow(session.block());
-        ASSERT_TRUE(applied.ok);
+        editorkit::ReadShow applied;
+        ASSERT_TRUE(commandsession::applyAndRead(session, "key-undo-apply", applied));
         ASSERT_EQ(applied.pictureCount, 1);
         ASSERT_EQ(applied.keys[0].size(), 2u);
         const KeyFrame& key0 = applied.keys[0][0];

@@ -10,8 +10,7 @@
 
 #include "editor/colour_models.h"
 #include "editor/editor_commands.h"
-#include "editor_kit.h"
-#include "tests/picture_fixtures.h"
+#include "command_session.h"
 #include "tests/test_keys.h"
 
 namespace {
@@ -20,18 +19,10 @@ using editorkit::EditorSession;
 using editorkit::EditorWindows;
 using editorkit::ShowPicture;
 
-class PictureCommandsTest : public ::testing::Test {
+class PictureCommandsTest : public commandsession::PictureFolderTest {
 protected:
-    void SetUp() override {
-        if (!guitest::haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-        folder = fixtures::temporaryFolder("trundlewick-picture-commands");
-        picture = folder + "green.bmp";
-        fixtures::writeFile(picture, fixtures::solidBmp(64, 48, fixtures::Pixel{0, 200, 0, 255}));
-        editorkit::removeSettings();
-    }
-    void TearDown() override {
-        if (HasFailure()) guitest::takeScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
+    PictureCommandsTest()
+        : PictureFolderTest("trundlewick-picture-commands", "green.bmp", fixtures::Pixel{0, 200, 0, 255}) {}
     ShowPicture withBrush(int32_t effect, bool locked) {
         return ShowPicture{picture, {testKey(0, 200, 150, 64, 48)}, effect, locked};
     }
@@ -45,7 +36,6 @@ protected:
             if (session.checked(id)) marked = marked ? -1 : id;
         return marked;
     }
-    std::string folder, picture;
 };
 
 TEST_F(PictureCommandsTest, LoadShowMarksTheBrushAndLockOfThePictureCurrentAfterIt) {
@@ -76,11 +66,8 @@ TEST_F(PictureCommandsTest, LoadShowMarksTheBrushAndLockOfThePictureCurrentAfter
         << "marked: " << markedBrush(session);
     EXPECT_FALSE(session.checked(commandLock));
 
-    ASSERT_TRUE(session.focusEditor());
-    ASSERT_TRUE(EditorWindows::keys("ctrl+q"));
-    ASSERT_EQ(session.waitForEnd(), 0) << session.describe("picture-commands-apply");
-    const editorkit::ReadShow applied = editorkit::readStoredShow(session.block());
-    ASSERT_TRUE(applied.ok);
+    editorkit::ReadShow applied;
+    ASSERT_TRUE(commandsession::applyAndRead(session, "picture-commands-apply", applied));
     ASSERT_EQ(applied.pictureCount, 2);
     EXPECT_EQ(applied.effects, (std::vector<int32_t>{effectBlur, effectPixelate}));
     EXPECT_EQ(applied.locked, (std::vector<bool>{false, true}));
@@ -110,10 +97,8 @@ TEST_F(PictureCommandsTest, TintBrushTakesTheChosenColourAndKeepsTheOldOneOnCanc
         ASSERT_TRUE(session.clickAt(session.stage, cx, d + 138));
         ASSERT_TRUE(session.clickAt(session.stage, c.buttonX, 260));
         ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandTintBrush); }, 5000));
-        ASSERT_TRUE(session.focusEditor());
-        ASSERT_TRUE(EditorWindows::keys("ctrl+q"));
-        ASSERT_EQ(session.waitForEnd(), 0) << session.describe("picture-commands-tint");
-        const editorkit::Bytes block = session.block();
+        editorkit::Bytes block;
+        ASSERT_TRUE(commandsession::applyRun(session, "picture-commands-tint", block));
         const editorkit::ReadShow applied = editorkit::readStoredShow(block);
         ASSERT_TRUE(applied.ok);
         EXPECT_EQ(applied.effects, std::vector<int32_t>{effectTint});
@@ -122,6 +107,84 @@ TEST_F(PictureCommandsTest, TintBrushTakesTheChosenColourAndKeepsTheOldOneOnCanc
         std::memcpy(&tint, block.data() + 334 + 266, 4);
         EXPECT_EQ(tint, c.tint);
     }
+}
+
+
+// The value of a settings line ("Key=value"), or "(none)" when the file has none.
+std::string settingValue(const std::string& text, const std::string& key) {
+    const std::string start = key + "=";
+    size_t at = 0;
+    while ((at = text.find(start, at)) != std::string::npos) {
+        if (at == 0 || text[at - 1] == '\n') {
+            const size_t from = at + start.size();
+            return text.substr(from, text.find_first_of("\r\n", from) - from);
+        }
+        at += start.size();
+    }
+    return "(none)";
+}
+
+// The folder of the last file chosen in any dialog is remembered: Load Picture's,
+// then Save Show's, and the next Setup's Load Show starts there, so a bare name is
+// found in it. The saved file holds exactly the bytes Setup applies (its stamp
+// apart, which every write draws anew).
+TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
+    const std::string shows = folder + "shows\\";
+    CreateDirectoryA(shows.c_str(), nullptr);
+    const std::string file = shows + "kept.twk";
+    editorkit::Bytes saved, applied;
+    {
+        EditorSession session;
+        open(session, editorkit::storedShow({}));
+        gui::DialogWatcher opened(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, picture.c_str()); },
+                                  10000);
+        ASSERT_TRUE(session.focusEditor());
+        ASSERT_TRUE(EditorWindows::keys("ctrl+l"));
+        opened.finish();
+        ASSERT_TRUE(opened.seen()) << opened.screen;
+        EXPECT_TRUE(gui::anyTextContains(opened.texts, "All Graphics Files")) << opened.screen;
+
+        gui::DialogWatcher named(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, file.c_str()); }, 10000);
+        ASSERT_TRUE(session.focusEditor());
+        ASSERT_TRUE(EditorWindows::keys("ctrl+s"));
+        named.finish();
+        ASSERT_TRUE(named.seen()) << named.screen;
+        EXPECT_TRUE(gui::anyTextContains(named.texts, "Trundlewick Files (*.twk)")) << named.screen;
+        ASSERT_TRUE(editorkit::waitFor([&] { return session.title() == "Quenthaven Trundlewick - kept"; }, 5000))
+            << session.title() << session.describe("picture-commands-saved");
+        ASSERT_TRUE(commandsession::applyRun(session, "picture-commands-saved-apply", applied));
+        ASSERT_TRUE(editorkit::readBytes(file, saved));
+    }
+    ASSERT_EQ(saved.size(), applied.size());
+    ASSERT_GE(saved.size(), 4u);
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (i != 2 && i != 3) ASSERT_EQ(saved[i], applied[i]) << "byte " << i;
+    }
+    const editorkit::ReadShow kept = editorkit::readStoredShow(saved);
+    ASSERT_TRUE(kept.ok);
+    EXPECT_EQ(kept.pictureCount, 1);
+
+    const std::string settings = editorkit::settingsText();
+    EXPECT_EQ(_stricmp(settingValue(settings, "InitialFolder").c_str(), shows.c_str()), 0) << settings;
+    EXPECT_EQ(settingValue(settings, "InitialVrefnum"), "0") << settings;
+    EXPECT_EQ(settingValue(settings, "InitialParID"), "0") << settings;
+
+    // A new Setup on another show: Load Show starts in the remembered folder.
+    EditorSession session;
+    open(session, editorkit::storedShow({withBrush(effectDarken, true), withBrush(effectBlur, false)}));
+    gui::DialogWatcher loaded(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, "kept.twk"); }, 10000);
+    ASSERT_TRUE(session.focusEditor());
+    ASSERT_TRUE(EditorWindows::keys("ctrl+o"));
+    loaded.finish();
+    ASSERT_TRUE(loaded.seen()) << loaded.screen;
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.title() == "Quenthaven Trundlewick - kept"; }, 5000))
+        << session.title() << session.describe("picture-commands-reloaded");
+    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandNormalImage; }, 5000));
+    EXPECT_FALSE(session.checked(commandLock));
+    editorkit::ReadShow reloaded;
+    ASSERT_TRUE(commandsession::applyAndRead(session, "picture-commands-reloaded-apply", reloaded));
+    EXPECT_EQ(reloaded.pictureCount, 1);
+    EXPECT_EQ(reloaded.effects, std::vector<int32_t>{effectNormal});
 }
 
 }  // namespace
