@@ -349,7 +349,7 @@ interrupt)
     jobs=4; [ "$whom" = parent1 ] && jobs=1
     rm -rf out; setsid "$tool" render show.twk -o out --pattern moving --size 640x480 --jobs $jobs 2>err.txt &
     pid=$!
-    for _ in $(seq 100); do [ -e out/frame_00010.bmp ] && break; sleep 0.1; done
+    for _ in $(seq 600); do [ -e out/frame_00010.bmp ] && break; sleep 0.1; done
     if [ "$whom" = group ]; then kill -s "$sig" -- -"$pid"; else kill -s "$sig" "$pid"; fi
     wait "$pid"; got=$?
     sleep 0.2
@@ -364,9 +364,9 @@ interrupt)
   # Ctrl-C typed on a terminal once the progress bar shows: the bar's line is ended
   # before the one line that says so.
   rm -rf out ts
-  { for _ in $(seq 300); do grep -q "/3000 frames" ts 2>/dev/null && break; sleep 0.1; done
+  { for _ in $(seq 600); do grep -q "/3000 frames" ts 2>/dev/null && break; sleep 0.1; done
     printf '\003'
-    for _ in $(seq 300); do grep -q "interrupted" ts 2>/dev/null && break; sleep 0.1; done
+    for _ in $(seq 600); do grep -q "interrupted" ts 2>/dev/null && break; sleep 0.1; done
   } | timeout 120 script -qfec "$tool render show.twk -o out --pattern moving --size 640x480 --jobs 4" ts >/dev/null 2>&1
   got=$?
   check "Ctrl-C on a terminal: exit 130 ($got)" test "$got" -eq 130
@@ -379,7 +379,11 @@ interrupt)
 stage)
   # The stage is 4:3 (640x480) unless asked, whatever the settings file says.
   make_show "$work/" || exit 1
-  printf '[Trundlewick]\r\nAspectMode=5625\r\n' >"$XDG_CONFIG_HOME/Trundlewick.ini"
+  printf '[Trundlewick]\r\nAspectMode=5625\r\nVideoColors=0\r\nAlphaBlur=0\r\n' >"$XDG_CONFIG_HOME/Trundlewick.ini"
+  # Nor its video colours and soft edges: a description that leaves them out has both on.
+  echo '{"length": 3, "pictures": []}' >flags.json
+  check "a settings file's video colours and soft edges change no JSON show" \
+    test "$("$tool" info --json <("$tool" build flags.json -o -) | grep -c '"videoColors": true\|"softEdges": true')" -eq 2
   err=$("$tool" render show.twk -o standard --frames 0:0 --size 1280x720 2>&1)
   check "the summary names the stage ($err)" grep -q "on a 640x480 (4:3) stage" <<<"$err"
   "$tool" render show.twk -o wide --frames 0:0 --size 1280x720 --aspect 16:9 --quiet
