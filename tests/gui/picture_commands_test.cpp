@@ -158,7 +158,8 @@ TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
     ASSERT_EQ(saved.size(), applied.size());
     ASSERT_GE(saved.size(), 4u);
     for (size_t i = 0; i < saved.size(); ++i) {
-        if (i != 2 && i != 3) ASSERT_EQ(saved[i], applied[i]) << "byte " << i;
+        if (i == 2 || i == 3) continue;  // the stamp
+        ASSERT_EQ(saved[i], applied[i]) << "byte " << i;
     }
     const editorkit::ReadShow kept = editorkit::readStoredShow(saved);
     ASSERT_TRUE(kept.ok);
