@@ -78,18 +78,21 @@ bool folderWritable(const std::string& folder, std::string& error) {
 }
 
 // After the last frame: what a raw input holds beyond it, read at most one frame on.
-void checkRawRest(const RenderOptions& o, const RenderJob& job, int32_t showLength) {
+// Returns the exit status: a length that is not whole frames is an error with --strict.
+int checkRawRest(const RenderOptions& o, const RenderJob& job, int32_t showLength) {
     const size_t frameBytes = size_t(job.source.width()) * size_t(job.source.height()) * 4;
     std::vector<uint8_t> rest(frameBytes);
     size_t got = std::fread(rest.data(), 1, rest.size(), stdin);
-    if (got == 0) return;
+    if (got == 0) return exitOk;
     if (got < frameBytes)
-        warn("stdin: the raw input ends " + plural(int64_t(got), "byte") + " into the frame after frame " +
-             std::to_string(o.last) + ": its length is not a whole number of " + std::to_string(job.source.width()) +
-             "x" + std::to_string(job.source.height()) + " frames (" + std::to_string(frameBytes) + " bytes each)");
-    else if (o.last + 1 >= showLength)
+        return warnOrFail(o, "stdin: the raw input ends " + plural(int64_t(got), "byte") + " into the frame after frame " +
+                                 std::to_string(o.last) + ": its length is not a whole number of " +
+                                 std::to_string(job.source.width()) + "x" + std::to_string(job.source.height()) +
+                                 " frames (" + std::to_string(frameBytes) + " bytes each)");
+    if (o.last + 1 >= showLength)
         warn("stdin: the raw input is longer than the show (" + plural(showLength, "frame") +
              "): the frames after frame " + std::to_string(o.last) + " are not rendered");
+    return exitOk;
 }
 
 }  // namespace
@@ -310,7 +313,7 @@ int runRender(RenderOptions o) {
     } else if (!clipEnd.empty()) {
         status = warnOrFail(o, clipEnd + ": " + done);
     } else if (o.source == SourceKind::raw) {
-        checkRawRest(o, job, showLength);
+        status = checkRawRest(o, job, showLength);
     }
     if (!o.quiet) {
         double seconds = progress.seconds();

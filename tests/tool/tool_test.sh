@@ -279,6 +279,8 @@ input)
   check "a longer raw input: a warning ($err)" grep -q "the raw input is longer than the show (18 frames)" <<<"$err"
   err=$( (head -c $((frame * 18)) twenty.raw; head -c 7 ten.raw) | "$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet 2>&1 >/dev/null)
   check "a raw input of 18 frames and 7 bytes: a warning ($err)" grep -q "ends 7 bytes into the frame after frame 17: its length is not a whole number" <<<"$err"
+  (head -c $((frame * 18)) twenty.raw; head -c 7 ten.raw) | "$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet --strict 2>err.txt >/dev/null
+  check "--strict: a raw input of 18 frames and 7 bytes is an error" test $? -eq 1 -a "$(grep -c "bytes each) (--strict)" err.txt)" -eq 1
   # --start-number: ffmpeg numbers its frame files from 1.
   mkdir -p one && for i in 1 2 3; do cp clip/00000.bmp "one/$(printf %05d "$i").bmp"; done
   "$tool" render show.twk -o numbered --clip one/%05d.bmp --start-number=1 --frames 0:2 --quiet
