@@ -163,6 +163,19 @@ protected:
     // The middle of a check box of the advanced options: where it is clicked and its
     // tick is read.
     static int advancedMarkX() { return advancedValueX() - 40 + 22; }
+    // Clicks a ticked box of the advanced options and an unticked one, and waits for
+    // the panel to show both changed.
+    static void untickAndTick(HostsimSetup& run, int ticked, int unticked) {
+        ASSERT_TRUE(run.clickAt(run.stage, advancedMarkX(), advancedRowY(ticked)));
+        ASSERT_TRUE(run.clickAt(run.stage, advancedMarkX(), advancedRowY(unticked)));
+        EXPECT_TRUE(editorkit::waitFor(
+            [&] {
+                return !markSet(run, advancedMarkX(), advancedRowY(ticked)) &&
+                       markSet(run, advancedMarkX(), advancedRowY(unticked));
+            },
+            5000))
+            << "the ticks did not change";
+    }
 
     std::string keptSettings, folder, show, out;
 };
@@ -197,12 +210,7 @@ TEST_F(EditorDialogsSession, AdvancedOptionsFindAMissingPictureInTheNewFolder) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     guitest::takeScreenshot("advanced_options_folder_picked");
     // The video-safe colours unticked, the top field flopped.
-    ASSERT_TRUE(run.clickAt(run.stage, advancedMarkX(), advancedRowY(4)));
-    ASSERT_TRUE(run.clickAt(run.stage, advancedMarkX(), advancedRowY(1)));
-    EXPECT_TRUE(editorkit::waitFor(
-        [&] { return !markSet(run, advancedMarkX(), advancedRowY(4)) && markSet(run, advancedMarkX(), advancedRowY(1)); },
-        5000))
-        << "the ticks did not change";
+    untickAndTick(run, 4, 1);
     ASSERT_TRUE(run.clickAt(run.stage, advancedValueX(), advancedRowY(6)));  // the OK row
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     guitest::takeScreenshot("advanced_options_picture_found");
@@ -259,12 +267,7 @@ TEST_F(EditorDialogsSession, EscAndCancelChangeNothing) {
     // The video-safe colours unticked and the field order ticked, then Esc.
     run.command(commandAdvancedOptions);
     ASSERT_TRUE(panelShown(run, 53, 53));
-    ASSERT_TRUE(run.clickAt(run.stage, advancedMarkX(), advancedRowY(4)));
-    ASSERT_TRUE(run.clickAt(run.stage, advancedMarkX(), advancedRowY(0)));
-    EXPECT_TRUE(editorkit::waitFor(
-        [&] { return !markSet(run, advancedMarkX(), advancedRowY(4)) && markSet(run, advancedMarkX(), advancedRowY(0)); },
-        5000))
-        << "the ticks did not change";
+    untickAndTick(run, 4, 0);
     guitest::takeScreenshot("advanced_options_ticked");
     ASSERT_TRUE(HostsimSetup::keys("Escape"));
     ASSERT_TRUE(panelGone(run, 53, 53));
