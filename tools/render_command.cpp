@@ -12,6 +12,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -77,18 +78,21 @@ bool folderWritable(const std::string& folder, std::string& error) {
 }
 
 // After the last frame: what a raw input holds beyond it, read at most one frame on.
-void checkRawRest(const RenderOptions& o, const RenderJob& job, int32_t showLength) {
+// Returns the exit status: a length that is not whole frames is an error with --strict.
+int checkRawRest(const RenderOptions& o, const RenderJob& job, int32_t showLength) {
     const size_t frameBytes = size_t(job.source.width()) * size_t(job.source.height()) * 4;
     std::vector<uint8_t> rest(frameBytes);
     size_t got = std::fread(rest.data(), 1, rest.size(), stdin);
-    if (got == 0) return;
+    if (got == 0) return exitOk;
     if (got < frameBytes)
-        warn("stdin: the raw input ends " + plural(int64_t(got), "byte") + " into the frame after frame " +
-             std::to_string(o.last) + ": its length is not a whole number of " + std::to_string(job.source.width()) +
-             "x" + std::to_string(job.source.height()) + " frames (" + std::to_string(frameBytes) + " bytes each)");
-    else if (o.last + 1 >= showLength)
+        return warnOrFail(o, "stdin: the raw input ends " + plural(int64_t(got), "byte") + " into the frame after frame " +
+                                 std::to_string(o.last) + ": its length is not a whole number of " +
+                                 std::to_string(job.source.width()) + "x" + std::to_string(job.source.height()) +
+                                 " frames (" + std::to_string(frameBytes) + " bytes each)");
+    if (o.last + 1 >= showLength)
         warn("stdin: the raw input is longer than the show (" + plural(showLength, "frame") +
              "): the frames after frame " + std::to_string(o.last) + " are not rendered");
+    return exitOk;
 }
 
 }  // namespace
@@ -254,6 +258,8 @@ int runRender(RenderOptions o) {
     // stdin and stdout are pipes; anything else refuses and stays as it is).
     if (o.source == SourceKind::raw) fcntl(0, F_SETPIPE_SZ, 1 << 20);
     if (o.rawOut) fcntl(1, F_SETPIPE_SZ, 1 << 20);
+    // A reader that stops is a failed write to report, at any --jobs, not a silent end.
+    if (o.rawOut) signal(SIGPIPE, SIG_IGN);
 #endif
     // Raw frames are read and written a line at a time: large buffers keep that to
     // a few system calls a frame.
@@ -286,6 +292,16 @@ int runRender(RenderOptions o) {
     if (outcome.status != exitOk || !outcome.error.empty())
         return fail(outcome.status != exitOk ? outcome.status : exitBadInput, outcome.error);
     int status = exitOk;
+    if (outcome.inputEnded && outcome.rendered == 0) {
+        // Nothing came out: that is no render to warn about but a failed one.
+        const std::string frameSize = std::to_string(job.source.width()) + "x" + std::to_string(job.source.height());
+        return fail(exitBadInput, outcome.partialBytes == 0
+                                      ? "stdin: the raw input is empty: no frame rendered"
+                                      : "stdin: the raw input ends " + plural(int64_t(outcome.partialBytes), "byte") +
+                                            " into its first frame, less than one " + frameSize + " frame (" +
+                                            plural(int64_t(job.source.width()) * job.source.height() * 4, "byte") +
+                                            "): no frame rendered");
+    }
     if (outcome.inputEnded) {
         std::string why = outcome.partialBytes == 0
                               ? "stdin: the raw input ends after frame " + std::to_string(o.first + outcome.rendered - 1)
@@ -297,7 +313,7 @@ int runRender(RenderOptions o) {
     } else if (!clipEnd.empty()) {
         status = warnOrFail(o, clipEnd + ": " + done);
     } else if (o.source == SourceKind::raw) {
-        checkRawRest(o, job, showLength);
+        status = checkRawRest(o, job, showLength);
     }
     if (!o.quiet) {
         double seconds = progress.seconds();
