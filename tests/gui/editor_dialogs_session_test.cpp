@@ -28,6 +28,9 @@ using editorkit::HostsimSetup;
 
 constexpr COLORREF panelGrey = 0xC0C0C0;
 
+// The dialog font's width of the widest label, as the dialog measures it.
+int32_t widestLabel(const std::vector<std::string>& labels) { return editorkit::panelLabelWidth(labels); }
+
 // What an applied show holds beyond the kit's reading: the pictures' files and tints.
 struct Applied {
     bool ok = false;
@@ -139,9 +142,8 @@ protected:
     // Rows of the advanced options panel at (50, 50).
     static int advancedRowY(int row) { return 50 + 36 + 20 * row + 8; }
     static int advancedValueX() {
-        static const int m =
-            editorkit::panelLabelWidth({"@CFlop Field Order", "@CFlop Top Field", "@FAlternative Image Folder",
-                                        "@CShow Pic Errors", "@CVideoSafe Color?", "@CFeather Alpha?"});
+        static const int m = widestLabel({"@CFlop Field Order", "@CFlop Top Field", "@FAlternative Image Folder",
+                                          "@CShow Pic Errors", "@CVideoSafe Color?", "@CFeather Alpha?"});
         return 50 + m + 40;
     }
 
@@ -286,7 +288,7 @@ TEST_F(EditorDialogsSession, StageRightClickTypesTheKeyAtTheCurrentFrame) {
         << std::dec << " at " << px << "," << py << " of " << client.right << "x" << client.bottom;
     // Where the stage asks for the dialog, and where the dialog then opens.
     int x = std::max(px - frameLeft + 100 - 250, 8), y = std::min(py - frameTop + 30, int(client.bottom) - 160);
-    const int m = editorkit::panelLabelWidth({"Horizontal Position", "Vertical Position", "Width", "Rotation", "@STransparency"});
+    const int m = widestLabel({"Horizontal Position", "Vertical Position", "Width", "Rotation", "@STransparency"});
     const int valueX = x + m + 40;
     const auto rowY = [&](int row) { return y + 36 + 20 * row + 8; };
 
