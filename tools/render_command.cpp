@@ -12,6 +12,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -254,6 +255,8 @@ int runRender(RenderOptions o) {
     // stdin and stdout are pipes; anything else refuses and stays as it is).
     if (o.source == SourceKind::raw) fcntl(0, F_SETPIPE_SZ, 1 << 20);
     if (o.rawOut) fcntl(1, F_SETPIPE_SZ, 1 << 20);
+    // A reader that stops is a failed write to report, at any --jobs, not a silent end.
+    if (o.rawOut) signal(SIGPIPE, SIG_IGN);
 #endif
     // Raw frames are read and written a line at a time: large buffers keep that to
     // a few system calls a frame.
@@ -286,6 +289,16 @@ int runRender(RenderOptions o) {
     if (outcome.status != exitOk || !outcome.error.empty())
         return fail(outcome.status != exitOk ? outcome.status : exitBadInput, outcome.error);
     int status = exitOk;
+    if (outcome.inputEnded && outcome.rendered == 0) {
+        // Nothing came out: that is no render to warn about but a failed one.
+        const std::string frameSize = std::to_string(job.source.width()) + "x" + std::to_string(job.source.height());
+        return fail(exitBadInput, outcome.partialBytes == 0
+                                      ? "stdin: the raw input is empty: no frame rendered"
+                                      : "stdin: the raw input ends " + plural(int64_t(outcome.partialBytes), "byte") +
+                                            " into its first frame, less than one " + frameSize + " frame (" +
+                                            plural(int64_t(job.source.width()) * job.source.height() * 4, "byte") +
+                                            "): no frame rendered");
+    }
     if (outcome.inputEnded) {
         std::string why = outcome.partialBytes == 0
                               ? "stdin: the raw input ends after frame " + std::to_string(o.first + outcome.rendered - 1)

@@ -350,6 +350,9 @@ bool showFromJson(const Json& j, ShowExtras& extras, std::string& error) {
     extras.hasAspect = aspect != j.end();
     if (extras.hasAspect && (!aspect->is_string() || !parseAspect(aspect->get<std::string>(), extras.aspect)))
         return error = "aspect: expected \"4:3\" or \"16:9\"", false;
+    // Left out, both are on: the engine's own defaults, not the settings file's, so a
+    // description builds the same show on every machine.
+    e.videoColors = true, e.alphaBlur = true;
     if (!r.flag(j, "videoColors", "", e.videoColors) || !r.flag(j, "softEdges", "", e.alphaBlur)) return false;
     if (!r.file(j, "background", "", e.backgroundFile, false) || !r.file(j, "soundTrack", "", e.soundTrackFile, false))
         return false;
