@@ -146,7 +146,7 @@ int infoCommand(int argc, char** argv, int start) {
     if (!readShowOrJson(show, bytes, extras, error)) return fail(exitBadInput, error);
     if (!aspectGiven && extras.hasAspect) aspect = extras.aspect, aspectGiven = true;
     const std::string subject = show == "-" ? "stdin" : show;
-    const int32_t length = storedShowLength(bytes);
+    const int32_t length = storedShowLength(bytes) >= 1 ? storedShowLength(bytes) : extras.length;
     if (at >= 0 && length >= 1 && at >= length)
         return fail(exitBadUsage, "--at " + std::to_string(at) + ": the show has " + std::to_string(length) +
                                       " frames, 0 to " + std::to_string(length - 1));

@@ -370,5 +370,6 @@ bool showFromJson(const Json& j, ShowExtras& extras, std::string& error) {
             if (e.tracks[p][k].frame + int64_t(1) > length) length = e.tracks[p][k].frame + int64_t(1);
     if (!r.integer(j, "length", "", length, 1, INT32_MAX, false)) return false;
     e.showLength = int32_t(length);
+    extras.length = j.contains("length") ? int32_t(length) : 0;
     return true;
 }

@@ -60,6 +60,7 @@ errors)
   sed 's/"stamp": 4660/"stamp": 4660, "aspect": "3:2"/' show.json >aspect.json
   touch in-the-way
   head -c 100 show.json >short.raw                        # less than one 8x8 raw frame
+  echo '{"length": 4, "pictures": []}' >nopics.json        # its length is the JSON's alone
   # exit status | message on stderr | command
   while IFS='|' read -r status message args; do
     err=$(eval "\"$tool\" $args" 2>&1 >/dev/null); got=$?
@@ -74,6 +75,7 @@ errors)
 2|render: unknown option --sparkle|render show.twk -o out --sparkle
 2|--size 0x10: expected WxH|render show.twk -o out --size 0x10
 2|--raw-in needs --size|render show.twk --raw-in --raw-out
+2|render: the show (-) and the --raw-in frames cannot both come from stdin|render - --raw-in --size 8x8 -o out <show.twk
 2|--clip in/%s.bmp: the pattern needs exactly one %d|render show.twk -o out --clip in/%s.bmp
 2|unknown command frobnicate|frobnicate
 1|rle.tga: Can't read compressed images|decode rle.tga out.bmp
@@ -86,6 +88,7 @@ errors)
 1|stdin: the raw input ends 100 bytes into its first frame, less than one 8x8 frame (256 bytes)|render show.twk -o out --raw-in --size 8x8 --frames 2:4 <short.raw
 2|--frames 0:9: the show has 6 frames, 0 to 5|render show.twk -o out --frames 0:9
 2|--frames 6:6: the show has 6 frames|render show.twk -o out --frames 6
+2|--frames 0:5: the show has 4 frames, 0 to 3|render nopics.json -o out --frames 0:5
 2|--aspect 5:4: expected 4:3 or 16:9|render show.twk -o out --aspect=5:4
 2|--quiet takes no value|render show.twk -o out --quiet=yes
 2|--start-number goes with --clip|render show.twk -o out --start-number 1
@@ -279,6 +282,8 @@ input)
   check "a longer raw input: a warning ($err)" grep -q "the raw input is longer than the show (18 frames)" <<<"$err"
   err=$( (head -c $((frame * 18)) twenty.raw; head -c 7 ten.raw) | "$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet 2>&1 >/dev/null)
   check "a raw input of 18 frames and 7 bytes: a warning ($err)" grep -q "ends 7 bytes into the frame after frame 17: its length is not a whole number" <<<"$err"
+  (head -c $((frame * 18)) twenty.raw; head -c 7 ten.raw) | "$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet --strict 2>err.txt >/dev/null
+  check "--strict: a raw input of 18 frames and 7 bytes is an error" test $? -eq 1 -a "$(grep -c "bytes each) (--strict)" err.txt)" -eq 1
   # --start-number: ffmpeg numbers its frame files from 1.
   mkdir -p one && for i in 1 2 3; do cp clip/00000.bmp "one/$(printf %05d "$i").bmp"; done
   "$tool" render show.twk -o numbered --clip one/%05d.bmp --start-number=1 --frames 0:2 --quiet
@@ -452,6 +457,9 @@ conventions)
   check "the README has the same pipe" grep -q -- "-i - -pix_fmt yuv420p out.mp4" "$src/README.md"
   "$tool" render show.twk -o a --frames=2 --size=40x30 --format=tga --quiet
   check "--option=value and --frames N" test "$(ls a)" = frame_00002.tga
+  echo '{"length": 4, "pictures": []}' >nopics.json
+  "$tool" render nopics.json -o nopics --size 8x8 --quiet
+  check "a JSON show without pictures: its length is the JSON's" test "$(ls nopics | wc -l)" -eq 4
   # Standard input and output: build, info and decode.
   "$tool" build - -o - <show.json >piped.twk
   check "build - -o -" cmp -s piped.twk show.twk
