@@ -29,21 +29,7 @@ using editorkit::HostsimSetup;
 constexpr COLORREF panelGrey = 0xC0C0C0;
 
 // The dialog font's width of the widest label, as the dialog measures it.
-int32_t widestLabel(const std::vector<std::string>& labels) {
-    HDC dc = GetDC(nullptr);
-    Font font = createFont("Sans", 10, 0);
-    HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(font));
-    int32_t m = 0;
-    for (const std::string& label : labels) {
-        SIZE size;
-        GetTextExtentPoint32A(dc, label.c_str(), int(label.size()), &size);
-        if (size.cx > m) m = size.cx;
-    }
-    SelectObject(dc, old);
-    DeleteObject(static_cast<HFONT>(font));
-    ReleaseDC(nullptr, dc);
-    return m;
-}
+int32_t widestLabel(const std::vector<std::string>& labels) { return editorkit::panelLabelWidth(labels); }
 
 // What an applied show holds beyond the kit's reading: the pictures' files and tints.
 struct Applied {
