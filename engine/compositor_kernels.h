@@ -269,20 +269,72 @@ ALWAYS_INLINE void gatherFour(const SourceView& s, __m256d u, __m256d v, FourTap
 
 // The bilinear values of four gathered pixels, channel after channel, as four pixels
 // of bytes.
+ALWAYS_INLINE __m128i channelOfFour(const FourTaps& f, int k) {
+    const __m128i pick = _mm_setr_epi8(k, -1, -1, -1, 4 + k, -1, -1, -1, 8 + k, -1, -1, -1, 12 + k, -1, -1, -1);
+    const __m256d tl = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.topLeft, pick));
+    const __m256d tr = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.topRight, pick));
+    const __m256d bl = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.bottomLeft, pick));
+    const __m256d br = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.bottomRight, pick));
+    const __m256d upper = tl + (tr - tl) * f.fx;
+    const __m256d lower = bl + (br - bl) * f.fx;
+    return _mm256_cvttpd_epi32(upper + (lower - upper) * f.fy);
+}
+
 ALWAYS_INLINE __m128i combineFour(const FourTaps& f) {
     __m128i result = _mm_setzero_si128();
-    for (int k = 0; k < 4; ++k) {
-        const __m128i pick = _mm_setr_epi8(k, -1, -1, -1, 4 + k, -1, -1, -1, 8 + k, -1, -1, -1, 12 + k, -1, -1, -1);
-        const __m256d tl = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.topLeft, pick));
-        const __m256d tr = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.topRight, pick));
-        const __m256d bl = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.bottomLeft, pick));
-        const __m256d br = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.bottomRight, pick));
-        const __m256d upper = tl + (tr - tl) * f.fx;
-        const __m256d lower = bl + (br - bl) * f.fx;
-        const __m128i value = _mm256_cvttpd_epi32(upper + (lower - upper) * f.fy);
-        result = _mm_or_si128(result, _mm_slli_epi32(value, 8 * k));
-    }
+    for (int k = 0; k < 4; ++k) result = _mm_or_si128(result, _mm_slli_epi32(channelOfFour(f, k), 8 * k));
     return result;
+}
+
+// Which of four positions lie inside the picture, as a mask of lanes (the first
+// ones, the run being one piece), and the positions as vectors.
+ALWAYS_INLINE int fourInside(const LineWalk& w, const double* us, const double* vs, __m256d& u, __m256d& v) {
+    const __m256d zero = _mm256_setzero_pd();
+    u = _mm256_setr_pd(us[0], us[1], us[2], us[3]);
+    v = _mm256_setr_pd(vs[0], vs[1], vs[2], vs[3]);
+    const __m256d inside = _mm256_and_pd(
+        _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ), _mm256_cmp_pd(u, _mm256_set1_pd(w.uMax), _CMP_LE_OQ)),
+        _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ), _mm256_cmp_pd(v, _mm256_set1_pd(w.vMax), _CMP_LE_OQ)));
+    return _mm256_movemask_pd(inside);
+}
+
+// The mask alpha along a turned line, four pixels at a time.
+template <bool Adjacent>
+ALWAYS_INLINE int32_t alphaTurnedFours(const SourceView& s, LineWalk& w, uint8_t* alphas, int32_t count) {
+    int32_t n = 0;
+    for (; n + 4 <= count; n += 4) {
+        double us[4], vs[4];
+        us[0] = w.u, us[1] = us[0] + w.du, us[2] = us[1] + w.du, us[3] = us[2] + w.du;
+        vs[0] = w.v, vs[1] = vs[0] + w.dv, vs[2] = vs[1] + w.dv, vs[3] = vs[2] + w.dv;
+        __m256d u, v;
+        const int mask = fourInside(w, us, vs, u, v);
+        if (mask != 15) {  // the run ends among these four: its first ones, one by one
+            const int32_t last = __builtin_ctz(~mask);
+            Taps t;
+            for (int32_t m = 0; m < last; ++m) {
+                rowsFor(s, vs[m], t);
+                columnsFor(s, us[m], t);
+                alphas[n + m] = sampleAlpha<true, true>(t);
+            }
+            w.u = us[last];
+            w.v = vs[last];
+            return n + last;
+        }
+        FourTaps taps;
+        gatherFour<Adjacent>(s, u, v, taps);
+        const __m128i values = channelOfFour(taps, 3);
+        const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(values, values), values));
+        std::memcpy(alphas + n, &bytes, 4);
+        w.u = us[3] + w.du;
+        w.v = vs[3] + w.dv;
+    }
+    Taps t;
+    for (; n < count && w.inside(); ++n, w.step()) {
+        rowsFor(s, w.v, t);
+        columnsFor(s, w.u, t);
+        alphas[n] = sampleAlpha<true, true>(t);
+    }
+    return n;
 }
 
 // A turned line, four pixels at a time. The four positions are accumulated one after
@@ -292,7 +344,6 @@ ALWAYS_INLINE __m128i combineFour(const FourTaps& f) {
 template <bool Adjacent>
 ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t* pixels, int32_t count,
                                        __m128i keep) {
-    const __m256d zero = _mm256_setzero_pd(), uMax = _mm256_set1_pd(w.uMax), vMax = _mm256_set1_pd(w.vMax);
     double u0 = w.u, v0 = w.v;
     FourTaps current, next;
     int32_t n = 0;  // pixels blended
@@ -304,12 +355,8 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
         if (room) {
             us[0] = u0, us[1] = u0 + w.du, us[2] = us[1] + w.du, us[3] = us[2] + w.du;
             vs[0] = v0, vs[1] = v0 + w.dv, vs[2] = vs[1] + w.dv, vs[3] = vs[2] + w.dv;
-            const __m256d u = _mm256_setr_pd(us[0], us[1], us[2], us[3]);
-            const __m256d v = _mm256_setr_pd(vs[0], vs[1], vs[2], vs[3]);
-            const __m256d inside = _mm256_and_pd(
-                _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ), _mm256_cmp_pd(u, uMax, _CMP_LE_OQ)),
-                _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ), _mm256_cmp_pd(v, vMax, _CMP_LE_OQ)));
-            mask = _mm256_movemask_pd(inside);
+            __m256d u, v;
+            mask = fourInside(w, us, vs, u, v);
             if (mask == 15) {
                 gatherFour<Adjacent>(s, u, v, next);
                 u0 = us[3] + w.du;
@@ -413,6 +460,9 @@ ALWAYS_INLINE int32_t sampleAlphaRunBody(const SourceView& s, LineWalk& w, uint8
         }
         return t.fy == 0 ? alphaLevel<false>(s, w, t, alphas, count) : alphaLevel<true>(s, w, t, alphas, count);
     }
+#ifdef __AVX2__
+    return s.stepX == 1 ? alphaTurnedFours<true>(s, w, alphas, count) : alphaTurnedFours<false>(s, w, alphas, count);
+#else
     Taps t;
     int32_t n = 0;
     for (; n < count && w.inside(); ++n, w.step()) {
@@ -421,6 +471,7 @@ ALWAYS_INLINE int32_t sampleAlphaRunBody(const SourceView& s, LineWalk& w, uint8
         alphas[n] = sampleAlpha<true, true>(t);
     }
     return n;
+#endif
 }
 
 // Both loops work on local copies of the source and the walk, which stores to the
