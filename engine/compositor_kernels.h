@@ -286,9 +286,13 @@ ALWAYS_INLINE __m128i combineFour(const FourTaps& f) {
     return result;
 }
 
-// Which of four positions lie inside the picture, as a mask of lanes (the first
-// ones, the run being one piece), and the positions as vectors.
-ALWAYS_INLINE int fourInside(const LineWalk& w, const double* us, const double* vs, __m256d& u, __m256d& v) {
+// Four positions from (u0, v0) on, accumulated one after the other as the scan does,
+// as numbers and as vectors; returns which lie inside the picture as a mask of lanes
+// (always the first ones, the run being one piece).
+ALWAYS_INLINE int fourInside(const LineWalk& w, double u0, double v0, double* us, double* vs, __m256d& u,
+                             __m256d& v) {
+    us[0] = u0, us[1] = u0 + w.du, us[2] = us[1] + w.du, us[3] = us[2] + w.du;
+    vs[0] = v0, vs[1] = v0 + w.dv, vs[2] = vs[1] + w.dv, vs[3] = vs[2] + w.dv;
     const __m256d zero = _mm256_setzero_pd();
     u = _mm256_setr_pd(us[0], us[1], us[2], us[3]);
     v = _mm256_setr_pd(vs[0], vs[1], vs[2], vs[3]);
@@ -298,28 +302,35 @@ ALWAYS_INLINE int fourInside(const LineWalk& w, const double* us, const double* 
     return _mm256_movemask_pd(inside);
 }
 
+// The run ends among four positions: `one` takes the first ones inside one by one,
+// then the walk stands at the first outside. Returns how many were inside.
+template <typename One>
+ALWAYS_INLINE int32_t finishFour(const SourceView& s, LineWalk& w, const double* us, const double* vs, int mask,
+                                 One one) {
+    const int32_t last = __builtin_ctz(~mask);
+    Taps t;
+    for (int32_t m = 0; m < last; ++m) {
+        rowsFor(s, vs[m], t);
+        columnsFor(s, us[m], t);
+        one(m, t);
+    }
+    w.u = us[last];
+    w.v = vs[last];
+    return last;
+}
+
 // The mask alpha along a turned line, four pixels at a time.
 template <bool Adjacent>
 ALWAYS_INLINE int32_t alphaTurnedFours(const SourceView& s, LineWalk& w, uint8_t* alphas, int32_t count) {
     int32_t n = 0;
     for (; n + 4 <= count; n += 4) {
         double us[4], vs[4];
-        us[0] = w.u, us[1] = us[0] + w.du, us[2] = us[1] + w.du, us[3] = us[2] + w.du;
-        vs[0] = w.v, vs[1] = vs[0] + w.dv, vs[2] = vs[1] + w.dv, vs[3] = vs[2] + w.dv;
         __m256d u, v;
-        const int mask = fourInside(w, us, vs, u, v);
-        if (mask != 15) {  // the run ends among these four: its first ones, one by one
-            const int32_t last = __builtin_ctz(~mask);
-            Taps t;
-            for (int32_t m = 0; m < last; ++m) {
-                rowsFor(s, vs[m], t);
-                columnsFor(s, us[m], t);
-                alphas[n + m] = sampleAlpha<true, true>(t);
-            }
-            w.u = us[last];
-            w.v = vs[last];
-            return n + last;
-        }
+        const int mask = fourInside(w, w.u, w.v, us, vs, u, v);
+        if (mask != 15)
+            return n + finishFour(s, w, us, vs, mask, [&](int32_t m, const Taps& t) {
+                       alphas[n + m] = sampleAlpha<true, true>(t);
+                   });
         FourTaps taps;
         gatherFour<Adjacent>(s, u, v, taps);
         const __m128i values = channelOfFour(taps, 3);
@@ -353,10 +364,8 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
         int mask = 0;
         double us[4], vs[4];
         if (room) {
-            us[0] = u0, us[1] = u0 + w.du, us[2] = us[1] + w.du, us[3] = us[2] + w.du;
-            vs[0] = v0, vs[1] = v0 + w.dv, vs[2] = vs[1] + w.dv, vs[3] = vs[2] + w.dv;
             __m256d u, v;
-            mask = fourInside(w, us, vs, u, v);
+            mask = fourInside(w, u0, v0, us, vs, u, v);
             if (mask == 15) {
                 gatherFour<Adjacent>(s, u, v, next);
                 u0 = us[3] + w.du;
@@ -369,18 +378,10 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
             gathered = 0;
         }
         if (!room) break;
-        if (mask != 15) {  // the run ends among these four: its first ones, one by one
-            const int32_t last = __builtin_ctz(~mask);
-            Taps t;
-            for (int32_t m = 0; m < last; ++m) {
-                rowsFor(s, vs[m], t);
-                columnsFor(s, us[m], t);
-                blendOne(pixels + 4 * (n + m), sample<true, true>(t), keep);
-            }
-            w.u = us[last];
-            w.v = vs[last];
-            return n + last;
-        }
+        if (mask != 15)
+            return n + finishFour(s, w, us, vs, mask, [&](int32_t m, const Taps& t) {
+                       blendOne(pixels + 4 * (n + m), sample<true, true>(t), keep);
+                   });
         current = next;
         gathered = 4;
     }
