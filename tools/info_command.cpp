@@ -1,4 +1,5 @@
 // trundlewick info: what a show file holds, readable or as JSON.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -12,11 +13,12 @@
 namespace {
 
 const char infoUsage[] =
-    "usage: trundlewick info SHOW.twk [--json] [--at FRAME] [--aspect 4:3|16:9] [--pictures DIR]\n"
+    "usage: trundlewick info SHOW.twk [--json] [-o FILE] [--at FRAME] [--aspect 4:3|16:9] [--pictures DIR]\n"
     "Describes the show: its pictures with their effects, tints, locks and keys (with\n"
     "their eases), its flags and its background and sound-track references. SHOW -\n"
     "reads the show file from stdin.\n"
     "  --json            the same as JSON, in the form trundlewick build reads\n"
+    "  -o, --out FILE    write it there instead of to stdout (-o - is stdout)\n"
     "  --at FRAME        every picture's state at that frame instead: x, y (its centre\n"
     "                    on the stage), width, height, rotation and amount\n"
     "  --aspect 4:3|16:9 the stage the show is rendered on (default 4:3)\n"
@@ -109,13 +111,16 @@ void printStates(int32_t frame, StageAspect aspect, bool json) {
 
 int infoCommand(int argc, char** argv, int start) {
     ArgumentReader args(argc, argv, start);
-    std::string a, v, show, folder;
+    std::string a, v, show, folder, out = "-";
     bool json = false, aspectGiven = false;
     int32_t at = -1;
     StageAspect aspect = StageAspect::standard;
     while (args.next(a)) {
         if (a == "--help" || a == "-h") return std::fputs(infoUsage, stdout), exitOk;
         if (a == "--json") json = true;
+        else if (a == "-o" || a == "--out") {
+            if (!args.value(a, out)) return exitBadUsage;
+        }
         else if (a == "--pictures") {
             if (!args.value(a, folder)) return exitBadUsage;
         } else if (a == "--at") {
@@ -156,11 +161,23 @@ int infoCommand(int argc, char** argv, int start) {
     collectMessages(nullptr);
     if (!read) return fail(exitBadInput, subject + ": the plug-in does not take it for a show");
     uint16_t stamp = storedChangeStamp(bytes);
+    // A file named with -o is written whole under a temporary name, then renamed.
+    const std::string part = temporaryName(out);
+    if (out != "-" && !std::freopen(part.c_str(), "w", stdout))
+        return fail(exitBadInput, out + ": cannot create: " + std::strerror(errno));
     if (at >= 0)
         printStates(at, aspect, json);
     else if (json)
         std::printf("%s\n", showToJson(stamp, aspectGiven ? aspectName(aspect) : nullptr).dump(2).c_str());
     else
         printText(subject, stamp, aspect, problems);
+    if (out != "-") {
+        bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+        written = std::fclose(stdout) == 0 && written && replaceFile(part, out);
+        if (!written) {
+            std::remove(part.c_str());
+            return fail(exitBadInput, out + ": cannot write: " + std::strerror(errno));
+        }
+    }
     return exitOk;
 }

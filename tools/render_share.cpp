@@ -9,6 +9,7 @@
 #include "tools/tool_common.h"
 
 #if !defined(_WIN32)
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,12 +23,42 @@ void sourceAlreadyFilled(int32_t, HostFrameBuffer&, void*) {}
 
 std::string frameText(int32_t frame) { return "frame " + std::to_string(frame); }
 
-// Top line first, as raw video pipes expect; the whole frame leaves in one write.
+#if !defined(_WIN32)
+// A raw frame (top line first) straight between a pipe and the host's rows (bottom
+// first), a batch of rows per system call, so its bytes are copied once. Returns the
+// bytes moved: the whole frame, or fewer where the input ends or a signal came.
+size_t moveRows(int fd, HostFrameBuffer& frame, bool reading) {
+    const size_t rowBytes = size_t(frame.width()) * 4, whole = rowBytes * size_t(frame.height());
+    size_t done = 0;
+    while (done < whole) {
+        iovec rows[64];
+        int count = 0;
+        for (size_t at = done; at < whole && count < 64; at += rowBytes - at % rowBytes, ++count) {
+            const int32_t line = int32_t(at / rowBytes);
+            rows[count].iov_base = frame.row(frame.height() - 1 - line) + at % rowBytes;
+            rows[count].iov_len = rowBytes - at % rowBytes;
+        }
+        ssize_t moved = reading ? readv(fd, rows, count) : writev(fd, rows, count);
+        if (moved < 0 && errno == EINTR && !interruptSignal()) continue;
+        if (moved <= 0) break;
+        done += size_t(moved);
+    }
+    return done;
+}
+
+#endif
+
+// Top line first, as raw video pipes expect.
 bool writeRaw(HostFrameBuffer& frame, std::vector<uint8_t>& whole, std::FILE* out, int32_t number, std::string& error) {
+#if defined(_WIN32)
     copyToRaw(frame, whole.data());
-    if (std::fwrite(whole.data(), 1, whole.size(), out) != whole.size() || std::fflush(out) != 0)
-        return error = "stdout: " + frameText(number) + " could not be written", false;
-    return true;
+    bool ok = std::fwrite(whole.data(), 1, whole.size(), out) == whole.size() && std::fflush(out) == 0;
+#else
+    (void)out, (void)whole;
+    bool ok = moveRows(1, frame, false) == size_t(frame.width()) * size_t(frame.height()) * 4;
+#endif
+    if (!ok) error = "stdout: " + frameText(number) + " could not be written";
+    return ok;
 }
 
 bool writeFile(const RenderJob& job, HostFrameBuffer& frame, Image& image, int32_t number, std::string& error) {
@@ -89,9 +120,13 @@ int renderShare(RenderJob& job, int32_t offset, int32_t stride, const WorkerLink
         return outcome.error = "not enough memory for " + std::to_string(job.width) + "x" + std::to_string(job.height) +
                                " frames", outcome.status = exitBadInput;
     const size_t sourceBytes = size_t(job.source.width()) * size_t(job.source.height()) * 4;
+#if defined(_WIN32)
     // Whole raw frames of this process, read and written in one piece each.
     std::vector<uint8_t> rawSource(rawIn && !link ? sourceBytes : 0);
     std::vector<uint8_t> rawResult(o.rawOut && !link ? size_t(job.width) * size_t(job.height) * 4 : 0);
+#else
+    std::vector<uint8_t> rawResult;  // rows go to the pipe straight from the frame
+#endif
     int32_t n = 0;
     for (int32_t frame = o.first + offset; frame <= o.last; frame += stride, ++n) {
         if (interruptSignal()) return outcome.status = interruptStatus();
@@ -103,13 +138,17 @@ int renderShare(RenderJob& job, int32_t offset, int32_t stride, const WorkerLink
         if (rawIn && link) {
             copyRawFrame(link->in[n % 2], host.source());
         } else if (rawIn) {
+#if defined(_WIN32)
             size_t got = std::fread(rawSource.data(), 1, sourceBytes, stdin);
+            copyRawFrame(rawSource.data(), host.source());
+#else
+            size_t got = moveRows(0, host.source(), true);
+#endif
             if (interruptSignal()) return outcome.status = interruptStatus();
             if (got != sourceBytes) {
                 outcome.inputEnded = true, outcome.partialBytes = got;
                 return outcome.status = exitOk;
             }
-            copyRawFrame(rawSource.data(), host.source());
         } else if (!job.source.fill(frame, host.source(), error)) {
             return outcome.error = error, outcome.status = exitBadInput;
         }

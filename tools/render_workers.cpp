@@ -164,7 +164,9 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
         } else if (rawOut) {
             char one = 1;
             // A worker past its last frame no longer listens; that is no fault.
-            if (write(go[size_t(k)], &one, 1) != 1 && errno != EPIPE && errno != EINTR) status = exitBadInput;
+            if (write(go[size_t(k)], &one, 1) != 1 && errno != EPIPE && errno != EINTR)
+                status = exitBadInput, outcome.error = "frame " + std::to_string(o.first + i + jobs) +
+                                                       ": cannot reach the worker rendering it";
         }
     }
     // Workers waiting for frames that will not come see their pipe end and stop.

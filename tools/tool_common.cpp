@@ -61,7 +61,11 @@ void setBinary(std::FILE* stream) {
 #endif
 }
 
-// Replaces `to` by the complete file `from`.
+
+}  // namespace
+
+const char toolVersion[] = "trundlewick 1.0";
+
 bool replaceFile(const std::string& from, const std::string& to) {
 #if defined(_WIN32)
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
@@ -69,10 +73,6 @@ bool replaceFile(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 #endif
 }
-
-}  // namespace
-
-const char toolVersion[] = "trundlewick 1.0";
 
 const char* temporaryFolder() {
     const char* folder = std::getenv("TMPDIR");

@@ -28,6 +28,8 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 bool writeWholeFile(const std::string& path, const uint8_t* bytes, size_t count, std::string& error);
 // The temporary name a file is written under until it is complete.
 std::string temporaryName(const std::string& path);
+// Replaces `to` by the complete file `from`.
+bool replaceFile(const std::string& from, const std::string& to);
 const char* temporaryFolder();  // TMPDIR, else /tmp
 long processNumber();
 

@@ -22,8 +22,17 @@ fail() {
   mkdir -p "$shots" && command -v import >/dev/null && import -window root "$shots/scripts_edit.png"
   kill "$runner" 2>/dev/null; exit 1
 }
-window=$(timeout 30 xdotool search --sync --name "^Quenthaven Trundlewick" | head -n1) || fail "no editor appeared"
-xdotool key --window "$window" ctrl+q
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Quenthaven Trundlewick" | head -n1) || fail "no editor appeared"
+# A person clicks the editor's empty lower strip to give it the keyboard focus, then
+# presses Ctrl+Q; a busy machine may still be opening the editor, so both are tried
+# again until the run ends, within a bound.
+for _ in $(seq 1 20); do
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --sync $((X + 200)) $((Y + HEIGHT - 30)) click 1
+  sleep 0.3
+  xdotool key ctrl+q
+  for _ in $(seq 1 10); do kill -0 "$runner" 2>/dev/null || break 2; sleep 0.2; done
+done
 wait "$runner"
 status=$?
 [ $status -eq 0 ] || fail "Ctrl+Q ended with $status"

@@ -206,6 +206,12 @@ jobs)
   "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 3 --quiet <one.raw >piped3.raw
   "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 1 --quiet <one.raw >piped1.raw
   check "--jobs 3 --raw-in --raw-out equals one job" cmp -s piped1.raw piped3.raw
+  # A show without pictures hands every raw frame back unchanged, at any --jobs.
+  echo '{"length": 10, "pictures": []}' >empty.json
+  for jobs in 1 3; do
+    "$tool" render empty.json --frames 0:9 --raw-in --raw-out --size 96x64 --jobs $jobs --quiet <one.raw >same.raw
+    check "--jobs $jobs: a show without pictures passes raw frames through" cmp -s one.raw same.raw
+  done
   "$tool" render show.twk -o piped1 --raw-in --size 96x64 --frames 0:9 --jobs 1 --quiet <one.raw
   "$tool" render show.twk -o piped3 --raw-in --size 96x64 --frames 0:9 --jobs 3 --quiet <one.raw
   for f in piped1/*.bmp; do check "--jobs 3 --raw-in to files: $(basename "$f")" cmp -s "$f" "piped3/$(basename "$f")"; done
@@ -391,6 +397,10 @@ conventions)
   "$tool" build - -o - <show.json >piped.twk
   check "build - -o -" cmp -s piped.twk show.twk
   check "info - reads stdin" test "$("$tool" info - --json <show.twk)" = "$("$tool" info show.twk --json)"
+  "$tool" info show.twk --json -o described.json
+  check "info -o FILE writes the same" test "$(cat described.json)" = "$("$tool" info show.twk --json -o -)"
+  "$tool" info show.twk -o /proc/self/none 2>err.txt
+  check "info -o into a folder that cannot be written: exit 1, one line" test $? -eq 1 -a "$(wc -l <err.txt)" -eq 1
   convert -size 7x5 gradient:red-blue -type TrueColor bmp3:p.bmp
   "$tool" decode p.bmp p-out.bmp
   "$tool" decode - -o - <p.bmp >p-piped.bmp
