@@ -80,7 +80,9 @@ void onKey(StageView& stage, int32_t code, uint32_t wParam, int32_t lParam) {
     if (EditorWindow* editor = currentEditor()) editor->handleEvent(code, wParam, lParam);
     // The editor's key may have ended the run or emptied the show meanwhile.
     if (currentStage() != &stage || !editablePicture(p)) return;
-    if (applyStageKey(stage.workingStates[p], int32_t(wParam))) stage.renderStage(true);
+    if (!applyStageKey(stage.workingStates[p], int32_t(wParam))) return;
+    stage.renderStage(true);
+    if (p == currentPictureIndex()) showReadouts(stage.workingStates[p]);
 }
 
 void setHoverCursor(const StageView& stage, const Pointer& at) {

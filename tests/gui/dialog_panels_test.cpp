@@ -380,6 +380,81 @@ TEST_F(PanelTest, StageKeyOptionsShowFiveItemsWithOkUnderTheAmount) {
     EXPECT_FALSE(changed) << "OK without changes rewrote the key";
 }
 
+// The timeline's twelve items: values typed into the fields with real keys, an ease
+// chosen, OK; the key comes back with exactly what was typed and chosen.
+TEST_F(PanelTest, TimelineKeyOptionsTakeTypedValuesAndAnEase) {
+    if (!guitest::haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    showEngine = new ShowEngine();
+    KeyFrame key{};
+    key.x = 200;
+    key.y = 150;
+    key.width = 80;
+    key.height = 60;
+    key.rotation = 10;
+    key.amount = 25;
+    key.ease = 2031;  // "In", speed 30, no curves
+    key.frame = 90;
+    const int requestX = 400, top = 40, left = keyframeDialogLeft(requestX);
+    // The widest of the twelve labels in the dialog font, as the dialog measures it.
+    KeyframeForm form;
+    fillKeyframeForm(form, key, effectNormal);
+    HDC dc = GetDC(stage.handle);
+    HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(standardFont(font10)));
+    int m = 0;
+    for (const ItemCell& label : form.labels) {
+        SIZE size;
+        GetTextExtentPoint32A(dc, label, static_cast<int>(std::strlen(label)), &size);
+        if (size.cx > m) m = size.cx;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(stage.handle, dc);
+    const ItemDialogLayout layout{left, top, keyframeItemCount, m};
+    const auto rowY = [&](int i) { return top + 36 + 20 * i + 8; };
+    const int valueX = layout.valueColumn() + 40;
+    HWND previous = nullptr;
+    const auto typeInto = [&](int row, const std::string& text) {
+        guitest::xdotool(screenAt(valueX, rowY(row)) + " click 1");
+        // The click removes the field of the row before and places a new one.
+        HWND field = nullptr;
+        for (int i = 0; i < 150; ++i) {
+            field = GetDlgItem(stage.handle, 123456);
+            if (field && field != previous) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        previous = field;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        guitest::xdotool("type --delay 30 -- " + text);
+        char typed[64] = "";
+        for (int i = 0; i < 150 && text != typed; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            GetWindowTextA(field, typed, sizeof typed);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));  // past the double-click time
+    };
+    const int32_t result = runWithDriver([&] { return editKeyframeOptions(requestX, top, key, false) ? 1 : 0; },
+                                         [&] {
+                                             ASSERT_TRUE(waitForPixel(left + 3, top + 3, panelGrey));
+                                             guitest::takeScreenshot("keyframe_options_timeline");
+                                             typeInto(itemWidth, "120.7");
+                                             typeInto(itemRotation, "-45");
+                                             typeInto(itemHorizontal, "abc");
+                                             // "None", clicked on its radio mark.
+                                             guitest::xdotool(screenAt(layout.valueColumn() + 20, rowY(itemNone)) +
+                                                              " click 1");
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                                             guitest::takeScreenshot("keyframe_options_timeline_edited");
+                                             guitest::xdotool(screenAt(valueX, rowY(keyframeItemCount)) + " click 1");
+                                         });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(key.width, 120.0f);
+    EXPECT_EQ(key.rotation, -45.0f);
+    EXPECT_EQ(key.x, 200.0f) << "a text that is no number keeps the old value";
+    EXPECT_EQ(key.y, 150.0f);
+    EXPECT_EQ(key.ease, 4031.0f) << "None, speed 30, no curves";
+    EXPECT_EQ(key.height, 60.0f);
+    EXPECT_EQ(key.frame, 90);
+}
+
 // ---- the colour chooser
 
 class ColourChooserTest : public PanelTest {

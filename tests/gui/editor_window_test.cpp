@@ -70,7 +70,7 @@ TEST_F(EditorWindowTest, OpensWithTheMenusOfNoSettingsAndQuitKeepsTheShowButStor
         {commandLoadShow, false, false},      {commandSaveShow, false, false},
         {commandApplyAndClose, false, false}, {commandQuitWithoutApplying, false, false},
         {commandUndo, false, true},           {commandRedo, false, true},
-        {commandCut, false, true},            {commandCopy, false, true},
+        {commandCut, false, true},
         {commandPaste, false, true},          {commandDelete, false, true},
         {commandChangePicture, false, false}, {commandDeletePicture, false, false},
         {commandAutoAddKeys, true, false},    {commandShowMotionPath, false, false},
@@ -88,6 +88,11 @@ TEST_F(EditorWindowTest, OpensWithTheMenusOfNoSettingsAndQuitKeepsTheShowButStor
         EXPECT_EQ(session.checked(item.id), item.checked) << item.id;
         EXPECT_EQ(session.greyed(item.id), item.greyed) << item.id;
     }
+    // Once the timeline has drawn itself, key 0 stands under the current-time line at
+    // frame 0: it can be copied, never cut or deleted.
+    EXPECT_TRUE(editorkit::waitFor([&] { return !session.greyed(commandCopy); }, 3000));
+    EXPECT_TRUE(session.greyed(commandCut));
+    EXPECT_TRUE(session.greyed(commandDelete));
     EXPECT_EQ(session.menuText(commandLoadPicture), "Load Picture\tCtrl+L");
     EXPECT_EQ(session.menuText(commandEnlargeTimeline), "Enlarge Timeline\tCtrl+>");
     EXPECT_EQ(session.menuText(commandQuitWithoutApplying), "Quit - DON'T Apply changes");
@@ -220,6 +225,69 @@ TEST_F(EditorWindowTest, TheZoomMarksSetTheZoomAndTheApplyButtonActsOnlyWhenPres
     EXPECT_NE(session.block(), stored) << "an applied show carries a new change stamp";
     const std::string settings = editorkit::settingsText();
     EXPECT_NE(settings.find("Scale=75"), std::string::npos) << settings;
+}
+
+TEST_F(EditorWindowTest, TheButtonsBesideTheTimelineChooseThePictureAndExpandTheTimeline) {
+    std::vector<ShowPicture> pictures = twoKeyShow();
+    pictures.push_back(ShowPicture{picture, {testKey(0, 300, 200, 60, 60)}, 0, true});
+    pictures.push_back(ShowPicture{picture, {testKey(0, 500, 300, 60, 60)}, 2000});
+    writeShow(pictures);
+    EditorSession session;
+    open(session);
+    // The timeline's top left corner in the editor's client coordinates.
+    const auto corner = [&] {
+        RECT r;
+        GetWindowRect(session.timeline, &r);
+        POINT p = {r.left, r.top};
+        ScreenToClient(session.editor, &p);
+        return p;
+    };
+    const int b = EditorWindows::clientRect(session.editor).bottom;
+    const POINT tl = corner();
+    const POINT next = {tl.x - 15, b - 42}, previous = {tl.x - 15, b - 69}, expand = {tl.x - 14, b - 22};
+    // Next: picture 2 is locked; next again: picture 3 pixelates; once more stays.
+    ASSERT_TRUE(session.clickAt(session.editor, next.x, next.y));
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 3000));
+    ASSERT_TRUE(session.clickAt(session.editor, next.x, next.y));
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.checked(commandPixelateBrush); }, 3000));
+    EXPECT_FALSE(session.checked(commandLock));
+    ASSERT_TRUE(session.clickAt(session.editor, next.x, next.y));
+    ASSERT_TRUE(session.clickAt(session.editor, previous.x, previous.y));
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 3000)) << "back to picture 2";
+    // Expand: one row per picture, so the timeline grows and the stage gives way.
+    RECT collapsed, stageBefore;
+    GetWindowRect(session.timeline, &collapsed);
+    GetWindowRect(session.stage, &stageBefore);
+    ASSERT_TRUE(session.clickAt(session.editor, expand.x, expand.y));
+    RECT now = collapsed;
+    EXPECT_TRUE(editorkit::waitFor(
+        [&] {
+            GetWindowRect(session.timeline, &now);
+            return now.top < collapsed.top;
+        },
+        3000))
+        << session.describe("editor-window-expand");
+    RECT stageAfter = stageBefore;
+    EXPECT_TRUE(editorkit::waitFor(
+        [&] {
+            GetWindowRect(session.stage, &stageAfter);
+            return stageBefore.bottom - stageAfter.bottom == collapsed.top - now.top;
+        },
+        3000))
+        << "the stage gives the timeline its room";
+    EXPECT_EQ(now.bottom - now.top, 15 * 3 + 54 - GetSystemMetrics(SM_CXHSCROLL));
+    guitest::takeScreenshot("editor-expanded");
+    const POINT tlExpanded = corner();
+    ASSERT_TRUE(session.clickAt(session.editor, tlExpanded.x - 14, b - 22));
+    EXPECT_TRUE(editorkit::waitFor(
+        [&] {
+            GetWindowRect(session.timeline, &now);
+            return now.top == collapsed.top;
+        },
+        3000))
+        << session.describe("editor-window-collapse");
+    ASSERT_TRUE(session.command(commandQuitWithoutApplying));
+    EXPECT_EQ(session.waitForEnd(), 1);
 }
 
 TEST_F(EditorWindowTest, CommandsWaitWhileAMessageIsUpAndAQuitThenStillEndsTheRun) {

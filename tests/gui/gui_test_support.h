@@ -198,6 +198,37 @@ inline HWND findDialog(DWORD thread) {
     return found;
 }
 
+inline BOOL CALLBACK findEdit(HWND child, LPARAM into) {
+    char kind[16];
+    if (GetClassNameA(child, kind, sizeof kind) && _stricmp(kind, "Edit") == 0) {
+        *reinterpret_cast<HWND*>(into) = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The edit field of a file dialog where the name is typed: inside the name box
+// (0x47C, a combo box in the explorer look) or the plain field 0x480.
+inline HWND nameField(HWND dialog) {
+    for (int id : {0x47C, 0x480}) {
+        HWND box = GetDlgItem(dialog, id);
+        if (!box) continue;
+        char kind[16];
+        if (GetClassNameA(box, kind, sizeof kind) && _stricmp(kind, "Edit") == 0) return box;
+        HWND edit = nullptr;
+        EnumChildWindows(box, findEdit, reinterpret_cast<LPARAM>(&edit));
+        if (edit) return edit;
+    }
+    return nullptr;
+}
+
+// Types a name (or a full path) into a file dialog and confirms it.
+inline void chooseName(HWND dialog, const char* name) {
+    SetWindowTextA(nameField(dialog), name);
+    Sleep(100);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
 // Answers the next dialog of the calling thread from a thread of its own: waits at
 // most timeoutMs for it to appear, notes what it showed, then runs the answer. When no
 // dialog came in time it closes whatever the thread shows (Esc to every window), so a

@@ -448,35 +448,8 @@ protected:
     std::string picture;
 };
 
-BOOL CALLBACK findEdit(HWND child, LPARAM into) {
-    char kind[16];
-    if (GetClassNameA(child, kind, sizeof kind) && _stricmp(kind, "Edit") == 0) {
-        *reinterpret_cast<HWND*>(into) = child;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The edit field of a file dialog where the name is typed: inside the name box
-// (0x47C, a combo box in the explorer look) or the plain field 0x480.
-HWND nameField(HWND dialog) {
-    for (int id : {0x47C, 0x480}) {
-        HWND box = GetDlgItem(dialog, id);
-        if (!box) continue;
-        char kind[16];
-        if (GetClassNameA(box, kind, sizeof kind) && _stricmp(kind, "Edit") == 0) return box;
-        HWND edit = nullptr;
-        EnumChildWindows(box, findEdit, reinterpret_cast<LPARAM>(&edit));
-        if (edit) return edit;
-    }
-    return nullptr;
-}
-
-void chooseName(HWND dialog, const char* name) {
-    SetWindowTextA(nameField(dialog), name);
-    Sleep(100);
-    press(dialog, IDOK);
-}
+using gui::chooseName;
+using gui::nameField;
 
 TEST_F(FileDialogs, OpenReturnsTheChosenFilesPathFromTheStartingFolder) {
     FileRef file = {};

@@ -27,7 +27,8 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Quenthaven Trun
 # presses Ctrl+Q; a busy machine may still be opening the editor, so both are tried
 # again until the run ends, within a bound.
 for _ in $(seq 1 20); do
-  eval "$(xdotool getwindowgeometry --shell "$window")"
+  geometry=$(xdotool getwindowgeometry --shell "$window") || { sleep 0.5; continue; }
+  eval "$geometry"
   xdotool mousemove --sync $((X + 200)) $((Y + HEIGHT - 30)) click 1
   sleep 0.3
   xdotool key ctrl+q

@@ -487,6 +487,33 @@ TEST_F(StageSession, AClickOnAPathDotGoesToThatKey) {
     expectKey(0, 1, 100, 421, 300, 120, 80, 0);
 }
 
+TEST_F(StageSession, ARightClickOnAHandleOpensTheKeyOptions) {
+    open(pathAndSafeFrames);
+    // The options panel is drawn into the stage 150 pixels left of the click and 30
+    // below it (in the frame's coordinates), its title bar black on the grey.
+    auto panelTitle = [this](int32_t fx, int32_t fy) {
+        const int32_t left = fx + 100 - 250 > 8 ? fx + 100 - 250 : 8;
+        return screenPixel(clientX + left + 10, clientY + fy + 30 + 14);
+    };
+    // The tiles moved three pixels by the keys, not stored; a right click on its
+    // bottom right corner opens the options for that state, and Enter confirms them:
+    // the state is stored as the key.
+    input("key Right sleep 0.05 key Right sleep 0.05 key Right sleep 0.1 mousemove " + at(251, 192) +
+          " sleep 0.05 click 3");
+    ASSERT_TRUE(guitest::pumpUntil([&] { return panelTitle(251, 192) == RGB(0, 0, 0); }, 5000)) << "no options";
+    guitest::takeScreenshot("stage_key_options");
+    input("key Return sleep 0.6");
+    // The star, picked and moved two pixels, its options cancelled with Esc: nothing
+    // is stored.
+    shiftClick(at(320, 360));
+    input("key Right sleep 0.05 key Right sleep 0.1 mousemove " + at(362, 400) + " sleep 0.05 click 3");
+    ASSERT_TRUE(guitest::pumpUntil([&] { return panelTitle(362, 400) == RGB(0, 0, 0); }, 5000)) << "no options";
+    input("key Escape sleep 0.6");
+    applyAndRead();
+    expectKey(0, 0, 0, 203, 160, 96, 64, 0);
+    expectUnchanged(2);
+}
+
 TEST_F(StageSession, AQuitDuringPlaybackEndsTheRun) {
     open(pathAndSafeFrames);
     input("key 0");  // five seconds of playback from frame 0

@@ -224,8 +224,9 @@ jobs)
   check "--jobs 3 --raw-out: a failing worker fails the render ($?)" test $? -eq 1
   check "--jobs 3 --raw-out: the parent names frame 5 once ($err)" test "$(grep -c "frame 5: clip/00005.bmp" <<<"$err")" -eq 1
   check "--jobs 3 --raw-out: the failure is the only line" test "$(wc -l <<<"$err")" -eq 1
-  timeout 60 "$tool" render show.twk --raw-out --pattern moving --size 96x64 --frames 0:29 --jobs 3 --quiet \
-    2>stopped.err | head -c $((96 * 64 * 4 * 2)) >/dev/null
+  # Far more than a pipe holds (the tool asks for 1 MB pipes), so the writes must fail.
+  timeout 60 "$tool" render show.twk --raw-out --pattern moving --size 640x480 --frames 0:29 --jobs 3 --quiet \
+    2>stopped.err | head -c $((640 * 480 * 4 * 2)) >/dev/null
   check "--jobs 3 --raw-out: a reader that stops fails the render (${PIPESTATUS[0]})" test "${PIPESTATUS[0]}" -eq 1
   check "--jobs 3 --raw-out: the unwritten frame is named" grep -q "stdout: frame [0-9]* could not be written" stopped.err
   check "--jobs 3 --raw-out: said once" test "$(wc -l <stopped.err)" -eq 1
