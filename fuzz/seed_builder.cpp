@@ -1,6 +1,7 @@
 // Writes the seed inputs of the fuzz targets into a folder, one subfolder per kind:
 // small pictures of every format and depth the readers take (the BMP and Targa ones
-// through the program's own writers, the JPEG ones through libjpeg), stored shows
+// through the program's own writers, the JPEG ones through libjpeg, the PNG ones
+// through libpng), stored shows
 // in both byte orders, a settings file and a few timecodes. Usage:
 //   fuzz_seed_builder FOLDER
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <png.h>
 
 #include "engine/image.h"
 #include "engine/show_engine.h"
@@ -224,6 +226,75 @@ void jpegPictures() {
     save("jpeg_reader", "cmyk.jpg", jpeg(4, JCS_CMYK, false, 0));
 }
 
+// A PNG through libpng of every colour type and depth the format has, its samples a
+// pattern, with a palette for indexed pictures and transparency when asked for.
+void appendPng(png_structp png, png_bytep data, png_size_t size) {
+    Bytes& out = *static_cast<Bytes*>(png_get_io_ptr(png));
+    out.insert(out.end(), data, data + size);
+}
+
+Bytes pngFile(int32_t width, int32_t height, int32_t depth, int32_t colourType, bool interlaced, bool transparency) {
+    // Everything with a destructor is made before libpng may jump back on an error.
+    Bytes out;
+    const int32_t channels = colourType == PNG_COLOR_TYPE_RGB ? 3 : colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                             : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+    const size_t rowBytes = (size_t(width) * size_t(channels * depth) + 7) / 8;
+    std::vector<Bytes> rows(size_t(height), Bytes(rowBytes, 0));
+    std::vector<png_bytep> pointers;
+    for (int32_t y = 0; y < height; ++y) {
+        for (size_t x = 0; x < rowBytes; ++x) rows[size_t(y)][x] = uint8_t(x * 29 + size_t(y) * 53 + (x > 4 ? 128 : 0));
+        pointers.push_back(rows[size_t(y)].data());
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, appendPng, nullptr);
+    png_set_IHDR(png, info, uint32_t(width), uint32_t(height), depth, colourType,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[256];
+    png_byte alphas[256];
+    const int32_t entries = 1 << (depth < 8 ? depth : 8);
+    for (int32_t i = 0; i < 256; ++i) {
+        palette[i] = {png_byte(i * 37), png_byte(255 - i), png_byte(i * 11)};
+        alphas[i] = png_byte(255 - i * 50);
+    }
+    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, entries);
+    png_color_16 key{};
+    key.gray = key.red = key.green = key.blue = 1;
+    if (transparency)
+        png_set_tRNS(png, info, alphas, colourType == PNG_COLOR_TYPE_PALETTE ? (entries < 4 ? entries : 4) : 0, &key);
+    png_write_info(png, info);
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+void pngPictures() {
+    struct Seed { const char* name; int32_t width, height, depth, colourType; bool interlaced, transparency; };
+    const Seed seeds[] = {
+        {"grey-1.png", 9, 3, 1, PNG_COLOR_TYPE_GRAY, false, false},
+        {"grey-2-interlaced.png", 7, 5, 2, PNG_COLOR_TYPE_GRAY, true, false},
+        {"grey-4-key.png", 5, 4, 4, PNG_COLOR_TYPE_GRAY, false, true},
+        {"grey-16.png", 3, 3, 16, PNG_COLOR_TYPE_GRAY, false, false},
+        {"grey-alpha-8.png", 4, 3, 8, PNG_COLOR_TYPE_GRAY_ALPHA, false, false},
+        {"grey-alpha-16-interlaced.png", 9, 9, 16, PNG_COLOR_TYPE_GRAY_ALPHA, true, false},
+        {"rgb-8-key.png", 6, 2, 8, PNG_COLOR_TYPE_RGB, false, true},
+        {"rgb-16-interlaced.png", 10, 7, 16, PNG_COLOR_TYPE_RGB, true, false},
+        {"rgba-8.png", 5, 5, 8, PNG_COLOR_TYPE_RGB_ALPHA, false, false},
+        {"rgba-16.png", 1, 1, 16, PNG_COLOR_TYPE_RGB_ALPHA, false, false},
+        {"indexed-1.png", 17, 2, 1, PNG_COLOR_TYPE_PALETTE, false, false},
+        {"indexed-4-transparent.png", 6, 3, 4, PNG_COLOR_TYPE_PALETTE, false, true},
+        {"indexed-8-interlaced.png", 11, 6, 8, PNG_COLOR_TYPE_PALETTE, true, true},
+    };
+    for (const Seed& s : seeds)
+        save("png_reader", s.name, pngFile(s.width, s.height, s.depth, s.colourType, s.interlaced, s.transparency));
+}
+
 // The block in the other byte order: every number the reader swaps, swapped.
 Bytes swapped(const Bytes& block) {
     Bytes out = block;
@@ -314,6 +385,7 @@ int main(int argc, char** argv) {
     tiffPictures();
     photoshopPictures();
     jpegPictures();
+    pngPictures();
     shows();
     settingsFiles();
     timecodes();

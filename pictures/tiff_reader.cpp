@@ -1,20 +1,22 @@
 // TIFF reader: the first image of an uncompressed file in either byte order, with 8
-// bits per sample and one to four samples per pixel, in one strip or several. Read:
-// ImageWidth, ImageLength, BitsPerSample, Compression, PhotometricInterpretation,
-// StripOffsets, SamplesPerPixel, RowsPerStrip, ColorMap, ExtraSamples and whether the
-// picture is tiled. A file without BitsPerSample is taken as 8 bits per sample; one
-// without SamplesPerPixel as one sample when it is grey or a palette picture, three
-// when it is RGB or says nothing of its colours. One sample gives an 8-bit Image whose
-// palette is the grey ramp, the ramp reversed for white-is-zero pictures, or the
-// file's colour map (high bytes of its 16-bit entries) for palette pictures; two give
-// the Image's 16-bit format, three and four red-green-blue (and a fourth byte).
-// Colours stored multiplied by their alpha (associated alpha) are divided by it again.
-// Refused as not supported (1): any compression, samples of any size but 8 bits,
-// tiles, YCbCr pixels. Refused as unreadable (3): sides of 0, other sample counts, a
-// BitsPerSample list of no 1 to 4 values or beyond the file, a palette picture whose
-// colour map is missing or beyond the file, a directory that lies beyond the end of
-// the file or is cut short by it. Rows and strips that the file does not hold are not
-// an error: they stay black.
+// bits per sample (or 16 in two-sample pictures, of which the high byte is kept) and
+// one to four samples per pixel, in one strip or several. Read: ImageWidth,
+// ImageLength, BitsPerSample, Compression, PhotometricInterpretation, StripOffsets,
+// SamplesPerPixel, RowsPerStrip, ColorMap, ExtraSamples and whether the picture is
+// tiled. A file without BitsPerSample is taken as 8 bits per sample; one without
+// SamplesPerPixel as one sample when it is grey or a palette picture, three when it is
+// RGB or says nothing of its colours. One sample gives an 8-bit Image whose palette is
+// the grey ramp, the ramp reversed for white-is-zero pictures, or the file's colour
+// map (high bytes of its 16-bit entries) for palette pictures; two (a level and alpha)
+// a 32-bit Image whose colours are the level's entry in that same palette; three and
+// four red-green-blue (and a fourth byte). Colours stored multiplied by their alpha
+// (associated alpha) are divided by it again.
+// Refused as not supported (1): any compression, other sample sizes or sizes that
+// differ between samples, tiles, YCbCr pixels. Refused as unreadable (3): sides of 0,
+// other sample counts, a BitsPerSample list of no 1 to 4 values or beyond the file, a
+// palette picture whose colour map is missing or beyond the file, a directory that
+// lies beyond the end of the file or is cut short by it. Rows and strips that the file
+// does not hold are not an error: they stay black.
 #include "pictures/picture_readers.h"
 
 #include "platform/data_file.h"
@@ -58,11 +60,14 @@ struct TiffLayout {
     uint32_t bitsCount = 0;
     uint32_t bitsType = typeShort;
     uint8_t bitsField[4] = {};
+    int32_t sampleBytes = 1;  // 2 for 16-bit samples
 };
 
-// Every value of the BitsPerSample list must be 8: the list lies in the entry's value
-// field when it fits, else at the position that field gives.
-int32_t checkBitsPerSample(DataFile& file, const TiffLayout& layout, bool bigEndian, int64_t size) {
+// The size of every sample, in bits: the BitsPerSample list lies in the entry's value
+// field when it fits, else at the position that field gives. All its values must be
+// the same, and 8; two-sample pictures (a level and alpha) may also have 16, of which
+// the high byte is kept.
+int32_t checkBitsPerSample(DataFile& file, TiffLayout& layout, bool bigEndian, int64_t size) {
     if (!layout.bitsListed) return pictureRead;
     if (layout.bitsCount < 1 || layout.bitsCount > 4) return pictureUnreadable;
     const int32_t valueSize = layout.bitsType == typeLong ? 4 : 2;
@@ -76,8 +81,11 @@ int32_t checkBitsPerSample(DataFile& file, const TiffLayout& layout, bool bigEnd
             readBytes(file, list, listBytes) != listBytes)
             return pictureUnreadable;
     }
-    for (int32_t i = 0; i < listBytes; i += valueSize)
-        if (readUnsigned(list + i, valueSize, bigEndian) != 8) return pictureCompressed;
+    const uint32_t bits = readUnsigned(list, valueSize, bigEndian);
+    if (bits != 8 && !(bits == 16 && layout.samples == 2)) return pictureCompressed;
+    for (int32_t i = valueSize; i < listBytes; i += valueSize)
+        if (readUnsigned(list + i, valueSize, bigEndian) != bits) return pictureCompressed;
+    layout.sampleBytes = static_cast<int32_t>(bits / 8);
     return pictureRead;
 }
 
@@ -124,11 +132,11 @@ uint32_t defaultSamples(uint32_t photometric) {
     }
 }
 
-// The palette of a one-sample picture. A colour map holds three runs (red, green,
+// The palette of a one-sample picture, or the colours of a two-sample picture's levels;
+// `palette` already holds the grey ramp. A colour map holds three runs (red, green,
 // blue) of count / 3 16-bit entries; its high bytes are the colours, and entries
 // beyond 256 are not needed by 8-bit samples.
-int32_t setPalette(Image& image, DataFile& file, const TiffLayout& layout, bool bigEndian, int64_t size) {
-    uint8_t* palette = image.palette();
+int32_t setPalette(uint8_t* palette, DataFile& file, const TiffLayout& layout, bool bigEndian, int64_t size) {
     if (layout.photometric == photometricWhiteIsZero) {
         for (int32_t i = 0; i < 256; ++i) palette[4 * i] = palette[4 * i + 1] = palette[4 * i + 2] = static_cast<uint8_t>(255 - i);
         return pictureRead;
@@ -162,6 +170,27 @@ void divideByAlpha(Image& image) {
                 const uint32_t level = alpha == 0 ? 0 : (pixel[c] * 255u + alpha / 2) / alpha;
                 pixel[c] = static_cast<uint8_t>(level > 255 ? 255 : level);
             }
+        }
+    }
+}
+
+// Two samples (a level, or a palette index, and alpha) become blue, green, red and
+// alpha, the level's colour taken from `palette`. Each row was read into the start of
+// its Image row: 16-bit samples fill it, 8-bit ones its first half, so the pixels are
+// spread from the last one back and none is overwritten before it is taken.
+void spreadLevelAndAlpha(Image& image, const uint8_t* palette, int32_t sampleBytes, bool bigEndian) {
+    const int32_t high = sampleBytes == 2 && !bigEndian ? 1 : 0;  // the byte kept of a sample
+    for (int32_t row = 0; row < image.height(); ++row) {
+        uint8_t* pixels = image.rowPointer(row);
+        for (int32_t x = image.width() - 1; x >= 0; --x) {
+            const uint8_t* samples = pixels + 2 * sampleBytes * x;
+            const uint8_t* colour = palette + 4 * samples[high];
+            const uint8_t alpha = samples[sampleBytes + high];
+            uint8_t* pixel = pixels + 4 * x;
+            pixel[0] = colour[0];
+            pixel[1] = colour[1];
+            pixel[2] = colour[2];
+            pixel[3] = alpha;
         }
     }
 }
@@ -253,20 +282,32 @@ int32_t readTiff(Image& image, DataFile& file) {
     if (layout.tiled || layout.yCbCr) return pictureCompressed;
     const int32_t bits = checkBitsPerSample(file, layout, bigEndian, size);
     if (bits != pictureRead) return bits;
-    const int32_t bitsPerPixel = static_cast<int32_t>(layout.samples) * 8;
+    // Two samples are spread to 32 bits with alpha once read.
+    const int32_t bitsPerPixel = layout.samples == 2 ? 32 : static_cast<int32_t>(layout.samples) * 8;
     if (!allocatePicture(image, static_cast<int32_t>(layout.width), static_cast<int32_t>(layout.height), bitsPerPixel))
         return pictureNoMemory;
 
-    const int32_t rowLength = bitsPerPixel * static_cast<int32_t>(layout.width) / 8;
+    const int32_t rowLength = static_cast<int32_t>(layout.samples) * layout.sampleBytes * static_cast<int32_t>(layout.width);
     if (layout.stripCount == 1) readOneStrip(image, file, layout.stripOffsets, size, rowLength);
     else readStrips(image, file, layout, bigEndian, size, rowLength);
 
     if (layout.samples == 1) {
-        const int32_t palette = setPalette(image, file, layout, bigEndian, size);
+        const int32_t palette = setPalette(image.palette(), file, layout, bigEndian, size);
         if (palette != pictureRead) return palette;
     }
-    if (layout.samples == 4 && layout.extraSample == associatedAlpha) divideByAlpha(image);
-    if (bitsPerPixel >= 24) image.swapRedBlue();
+    if (layout.samples == 2) {
+        uint8_t levels[4 * 256];
+        for (int32_t i = 0; i < 256; ++i) levels[4 * i] = levels[4 * i + 1] = levels[4 * i + 2] = static_cast<uint8_t>(i);
+        const int32_t palette = setPalette(levels, file, layout, bigEndian, size);
+        if (palette != pictureRead) return palette;
+        spreadLevelAndAlpha(image, levels, layout.sampleBytes, bigEndian);
+    }
+    // Palette colours are straight whatever ExtraSamples says; an index has no alpha
+    // to be multiplied by.
+    const bool straightColours = layout.samples == 2 && layout.photometric == photometricPalette;
+    if ((layout.samples == 4 || layout.samples == 2) && layout.extraSample == associatedAlpha && !straightColours)
+        divideByAlpha(image);
+    if (layout.samples >= 3) image.swapRedBlue();
     image.flipVertical();  // TIFF stores the top line first
     return pictureRead;
 }

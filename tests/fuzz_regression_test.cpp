@@ -99,6 +99,7 @@ const Reader readers[] = {
     {"tiff_reader", readTiff, 8, 32, false},
     {"photoshop_reader", readPhotoshop, 24, 32, false},
     {"jpeg_reader", readJpeg, 24, 24, false},
+    {"png_reader", readPng, 32, 32, false},
     {"read_picture", readPicture, 8, 32, true},
 };
 

@@ -263,6 +263,10 @@ TEST_F(HostBlock, DamagedBlocksAreNeverReadPastTheirHandle) {
         host.setFrameSize(64, 48);
         host.setGuardedBlocks(true);
         host.loadBlock(block.bytes.data(), int32_t(block.bytes.size()));
+#ifndef _WIN32
+        // Setup reads the block too; here no editor opens, so it returns at once.
+        EXPECT_EQ(host.setup(), 1);
+#endif
         EXPECT_EQ(host.execute(0), 0);
         ASSERT_NE(showEngine, nullptr);
         EXPECT_LE(showEngine->pictureCount, 2);

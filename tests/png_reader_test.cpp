@@ -3,7 +3,10 @@
 // conversion the Windows decoder uses, and the PNG writer read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -42,10 +45,10 @@ std::vector<std::string> corpusPngFiles() {
     return files;
 }
 
-// path -> digest, or "refused" for a file that must not be read.
-std::map<std::string, std::string> expectedDigests() {
+// path -> digest, or "refused" for a file that must not be read, as `listFile` holds them.
+std::map<std::string, std::string> expectedDigests(const std::string& listFile) {
     std::map<std::string, std::string> expected;
-    std::ifstream list(digestFile);
+    std::ifstream list(listFile);
     for (std::string line; std::getline(list, line);) {
         const size_t tab = line.find('\t');
         if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
@@ -57,29 +60,52 @@ std::map<std::string, std::string> expectedDigests() {
 // Each file's result on this target: its digest, or "refused".
 std::string resultOf(const std::string& path) {
     Image image(1, 1, 24);
-    const int32_t result = readPictureFile(image, corpus + "/" + path, readPictureOperation);
+    const int32_t result = readPictureFile(image, path, readPictureOperation);
     if (result != pictureRead) return "refused";
     if (image.depth() != 32) return "depth " + std::to_string(image.depth());
     return pictureDigest(image);
 }
 
+// Every file (named relative to `folder`) gives the result `listFile` holds for it.
+// The environment variable `renew`=path writes this target's list there instead, to
+// renew the fixture. `damaged` tells which files must be refused.
+void expectListedResults(const std::string& folder, const std::vector<std::string>& files, const std::string& listFile,
+                         const char* renew, bool (*damaged)(const std::string&)) {
+    const std::map<std::string, std::string> expected = expectedDigests(listFile);
+    EXPECT_FALSE(expected.empty()) << listFile << " is missing";
+    std::ofstream written;
+    if (const char* out = std::getenv(renew)) written.open(out);
+    for (const std::string& path : files) {
+        const std::string got = resultOf(folder + "/" + path);
+        if (written) written << path << '\t' << got << '\n';
+        if (damaged) {
+            EXPECT_EQ(got == "refused", damaged(path)) << path << ": " << got;
+        }
+        const auto it = expected.find(path);
+        if (it != expected.end()) EXPECT_EQ(got, it->second) << path;
+        else if (!expected.empty()) ADD_FAILURE() << path << " has no result in " << listFile;
+    }
+}
+
 TEST(PngReader, EveryCorpusPictureGivesTheSameBytesOnEveryTarget) {
     const std::vector<std::string> files = corpusPngFiles();
     if (files.empty()) GTEST_SKIP() << "no PNG pictures in " << corpus;
-    const std::map<std::string, std::string> expected = expectedDigests();
-    EXPECT_FALSE(expected.empty()) << digestFile << " is missing";
-    // TRUNDLEWICK_PNG_DIGESTS=path writes this target's list there, to renew the fixture.
-    std::ofstream written;
-    if (const char* out = std::getenv("TRUNDLEWICK_PNG_DIGESTS")) written.open(out);
-    for (const std::string& path : files) {
-        const std::string got = resultOf(path);
-        if (written) written << path << '\t' << got << '\n';
-        const bool damaged = path.rfind("png/x", 0) == 0;  // the suite's corrupt files
-        EXPECT_EQ(got == "refused", damaged) << path << ": " << got;
-        const auto it = expected.find(path);
-        if (it != expected.end()) EXPECT_EQ(got, it->second) << path;
-        else if (!expected.empty()) ADD_FAILURE() << path << " has no digest in " << digestFile;
-    }
+    // The suite's corrupt files are the ones whose names begin with x.
+    expectListedResults(corpus, files, digestFile, "TRUNDLEWICK_PNG_DIGESTS",
+                        [](const std::string& path) { return path.rfind("png/x", 0) == 0; });
+}
+
+TEST(PngReader, DamagedFilesGiveTheSameResultOnEveryTarget) {
+    // Files the fuzzer made from PNG pictures, damaged past the header (image data,
+    // palettes, chunk names): both decoders refuse the same ones and read the others
+    // to the same bytes.
+    const std::string folder = std::string(TRUNDLEWICK_FIXTURES) + "/png_damaged";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".png") files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty()) << "no files in " << folder;
+    expectListedResults(folder, files, folder + "/results.tsv", "TRUNDLEWICK_PNG_DAMAGED_RESULTS", nullptr);
 }
 
 // A PNG built chunk by chunk: a correct header for the given fields, then the chunks.

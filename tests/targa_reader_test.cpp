@@ -27,6 +27,17 @@ TargaFields picture(uint32_t width, uint32_t height, uint32_t depth) {
     return f;
 }
 
+// A colour-mapped picture (type 1) of 8-bit indices and a map of `length` entries of
+// `bits` from entry `first`.
+TargaFields mappedPicture(uint32_t width, uint32_t height, uint32_t first, uint32_t length, uint32_t bits) {
+    TargaFields f = picture(width, height, 8);
+    f.imageType = 1;
+    f.colourMapFirst = first;
+    f.colourMapLength = length;
+    f.colourMapEntryBits = bits;
+    return f;
+}
+
 // The 18-byte header, the identification field (filled with 0xCC, so a reader that
 // does not skip it would show it), the colour map (whole bytes per entry; 0xCC unless
 // given), then `pixels`.
@@ -152,12 +163,8 @@ TEST(TargaReader, ColourMappedPicturesTakeTheirColoursFromTheMap) {
         {15, {0x01, 0x7C, 0x00, 0x02}, {8, 0, 255}, {0, 132, 0}},
     };
     for (const Case& c : cases) {
-        TargaFields f = picture(4, 1, 8);
-        f.imageType = 1;
+        TargaFields f = mappedPicture(4, 1, 1, 2, c.bits);
         f.identificationLength = 3;
-        f.colourMapFirst = 1;
-        f.colourMapLength = 2;
-        f.colourMapEntryBits = c.bits;
         Image image(1, 1, 24);
         ASSERT_EQ(readTargaBytes(image, makeTarga(f, {0, 1, 2, 3}, c.map)), pictureRead) << c.bits;
         ASSERT_EQ(image.depth(), 8);
@@ -167,6 +174,33 @@ TEST(TargaReader, ColourMappedPicturesTakeTheirColoursFromTheMap) {
         EXPECT_EQ(paletteColour(image, 2), c.second) << c.bits;
         EXPECT_EQ(paletteColour(image, 3), (std::vector<uint8_t>{0, 0, 0})) << c.bits;
     }
+}
+
+TEST(TargaReader, ThirtyTwoBitMapWithAttributeBitsKeepsItsAlpha) {
+    // Entries 1 and 2 of the map (from entry 1) hold blue, green, red, alpha. With 8
+    // attribute bits the picture is 32 bits of each index's entry; indices outside the
+    // map are opaque black. Two rows, the file's top one first, the second cut short:
+    // the pixels the file lacks are transparent black.
+    TargaFields f = mappedPicture(4, 2, 1, 2, 32);
+    f.descriptor = 0x28;
+    const std::vector<uint8_t> map = {10, 20, 30, 40, 50, 60, 70, 0};
+    Image image(1, 1, 8);
+    ASSERT_EQ(readTargaBytes(image, makeTarga(f, {0, 1, 2, 3, 2, 1}, map)), pictureRead);
+    ASSERT_EQ(image.depth(), 32);
+    EXPECT_EQ(pixelAt(image, 0, 1), (std::vector<uint8_t>{0, 0, 0, 255})) << "below the map";
+    EXPECT_EQ(pixelAt(image, 1, 1), (std::vector<uint8_t>{10, 20, 30, 40}));
+    EXPECT_EQ(pixelAt(image, 2, 1), (std::vector<uint8_t>{50, 60, 70, 0}));
+    EXPECT_EQ(pixelAt(image, 3, 1), (std::vector<uint8_t>{0, 0, 0, 255})) << "beyond the map";
+    EXPECT_EQ(pixelAt(image, 0, 0), (std::vector<uint8_t>{50, 60, 70, 0}));
+    EXPECT_EQ(pixelAt(image, 1, 0), (std::vector<uint8_t>{10, 20, 30, 40}));
+    EXPECT_EQ(pixelAt(image, 2, 0), (std::vector<uint8_t>{0, 0, 0, 0})) << "not in the file";
+    EXPECT_EQ(pixelAt(image, 3, 0), (std::vector<uint8_t>{0, 0, 0, 0})) << "not in the file";
+
+    // Without attribute bits the fourth byte is no alpha: the palette takes the colours.
+    f.descriptor = 0x20;
+    ASSERT_EQ(readTargaBytes(image, makeTarga(f, {0, 1, 2, 3, 2, 1, 0, 0}, map)), pictureRead);
+    ASSERT_EQ(image.depth(), 8);
+    EXPECT_EQ(paletteColour(image, 2), (std::vector<uint8_t>{50, 60, 70}));
 }
 
 TEST(TargaReader, RefusesColourMappedPicturesWithoutAUsableMap) {

@@ -2,6 +2,9 @@
 // several strips, and directories or tables that do not fit the file.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "pictures/picture_readers.h"
 #include "picture_test_files.h"
 
@@ -206,6 +209,66 @@ TEST(TiffReader, AssociatedAlphaIsDividedOut) {
     }
 }
 
+TEST(TiffReader, TwoSamplesAreALevelWithAlpha) {
+    // A 2x1 picture of two samples per pixel becomes 32 bits: the level (through the
+    // ramp, the reversed ramp or the colour map) as blue, green, red, then alpha. 16-bit
+    // samples give their high byte; associated alpha is divided out of the level.
+    struct Case {
+        const char* what;
+        uint32_t bits;
+        std::vector<Entry> extra;
+        std::vector<uint16_t> stored;  // level, alpha, level, alpha
+        std::vector<uint8_t> pixels;   // blue, green, red, alpha of both pixels
+    };
+    const Case cases[] = {
+        {"8-bit", 8, {}, {100, 200, 7, 0}, {100, 100, 100, 200, 7, 7, 7, 0}},
+        {"8-bit black-is-zero, unspecified extra sample", 8, {{262, SHORT, 1, 1}, {338, SHORT, 1, 0}},
+         {100, 200, 7, 0}, {100, 100, 100, 200, 7, 7, 7, 0}},
+        {"16-bit", 16, {}, {0x64FF, 0xC801, 0x0780, 0x00FF}, {100, 100, 100, 200, 7, 7, 7, 0}},
+        {"associated alpha", 8, {{338, SHORT, 1, 1}}, {50, 128, 9, 0}, {100, 100, 100, 128, 0, 0, 0, 0}},
+        {"16-bit associated alpha", 16, {{338, SHORT, 1, 1}}, {0x3200, 0x80FF, 0x0900, 0x0000},
+         {100, 100, 100, 128, 0, 0, 0, 0}},
+        {"white-is-zero", 8, {{262, SHORT, 1, 0}}, {0, 255, 200, 10}, {255, 255, 255, 255, 55, 55, 55, 10}},
+        {"white-is-zero, associated alpha", 8, {{262, SHORT, 1, 0}, {338, SHORT, 1, 1}}, {205, 128, 255, 0},
+         {100, 100, 100, 128, 0, 0, 0, 0}},
+        {"palette", 8, {{262, SHORT, 1, 3}, {320, SHORT, 768, 200}, {338, SHORT, 1, 1}}, {3, 128, 255, 9},
+         {0x80, 252, 3, 128, 0x80, 0, 255, 9}},
+    };
+    for (bool big : {false, true}) {
+        for (const Case& c : cases) {
+            std::vector<Entry> entries = {{256, SHORT, 1, 2}, {257, SHORT, 1, 1}, {273, LONG, 1, 8},
+                                          {277, SHORT, 1, 2}, {258, SHORT, 2, c.bits | c.bits << 16}};
+            entries.insert(entries.end(), c.extra.begin(), c.extra.end());
+            TiffFile t(big, 40);
+            for (size_t i = 0; i < c.stored.size(); ++i) {
+                if (c.bits == 16) t.put16(8 + 2 * i, c.stored[i]);
+                else t.put({static_cast<uint8_t>(c.stored[i])}, 8 + i);
+            }
+            t.ifd(40, entries);
+            putColourMap(t, 256);
+            Image image(1, 1, 8);
+            ASSERT_EQ(readTiffBytes(image, t.bytes), pictureRead) << c.what;
+            ASSERT_EQ(image.depth(), 32) << c.what;
+            const uint8_t* row = image.rowPointer(0);
+            EXPECT_EQ(std::vector<uint8_t>(row, row + 8), c.pixels) << c.what << (big ? " (big-endian)" : "");
+        }
+    }
+}
+
+TEST(TiffReader, TwoSamplePictureOfTheCorpusIsGreyWithAlpha) {
+    // An 8x8 picture of level 0 and extra sample 1 throughout.
+    const std::string path = std::string(TRUNDLEWICK_CORPUS) + "/tiff/extra_bits_gray_8b.tiff";
+    if (!std::ifstream(path)) GTEST_SKIP() << "no " << path;
+    Image image(1, 1, 24);
+    ASSERT_EQ(readPictureFile(image, path, readTiff), pictureRead);
+    ASSERT_EQ(image.depth(), 32);
+    ASSERT_EQ(image.width(), 8);
+    ASSERT_EQ(image.height(), 8);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            ASSERT_EQ(pixelAt(image, x, y), (std::vector<uint8_t>{0, 0, 0, 1})) << x << "," << y;
+}
+
 TEST(TiffReader, RefusesTagValuesItCannotShow) {
     struct Case { const char* what; Entry extra; int32_t expected; };
     const Case cases[] = {
@@ -244,10 +307,14 @@ TEST(TiffReader, TakesOnlyEightBitSamplesWhereverTheirSizesAreListed) {
         {"one 8 for three samples", 3, {258, SHORT, 1, 8}, {}, pictureRead},
         {"one LONG 8", 1, {258, LONG, 1, 8}, {}, pictureRead},
         {"two 8s in the entry", 2, {258, SHORT, 2, 8 | 8 << 16}, {}, pictureRead},
+        {"two 16s in the entry", 2, {258, SHORT, 2, 16 | 16 << 16}, {}, pictureRead},
         {"three 8s at 200", 3, {258, SHORT, 3, 200}, {8, 8, 8}, pictureRead},
         {"four 8s at 200", 4, {258, SHORT, 4, 200}, {8, 8, 8, 8}, pictureRead},
         {"8 and 16 in the entry", 2, {258, SHORT, 2, 8 | 16 << 16}, {}, pictureCompressed},
         {"16s at 200", 3, {258, SHORT, 3, 200}, {16, 16, 16}, pictureCompressed},
+        {"one 16 for one sample", 1, {258, SHORT, 1, 16}, {}, pictureCompressed},
+        {"16 and 8 in the entry", 2, {258, SHORT, 2, 16 | 8 << 16}, {}, pictureCompressed},
+        {"two 4s in the entry", 2, {258, SHORT, 2, 4 | 4 << 16}, {}, pictureCompressed},
         {"a 1 after three 8s", 3, {258, SHORT, 4, 200}, {8, 8, 8, 1}, pictureCompressed},
     };
     for (bool big : {false, true}) {
@@ -259,7 +326,8 @@ TEST(TiffReader, TakesOnlyEightBitSamplesWhereverTheirSizesAreListed) {
             Image image(1, 1, 24);
             EXPECT_EQ(readTiffBytes(image, t.bytes), c.expected) << c.what << (big ? " (big-endian)" : "");
             if (c.expected == pictureRead) {
-                EXPECT_EQ(image.depth(), static_cast<int32_t>(8 * c.samples)) << c.what;
+                const int32_t depth = c.samples == 2 ? 32 : static_cast<int32_t>(8 * c.samples);  // two spread to four
+                EXPECT_EQ(image.depth(), depth) << c.what;
             }
         }
     }

@@ -74,12 +74,21 @@ void copyToRaw(HostFrameBuffer& buffer, uint8_t* to) {
     for (int32_t y = buffer.height() - 1; y >= 0; --y, to += bytes) std::memcpy(to, buffer.row(y), bytes);
 }
 
+namespace {
+
+bool fileExists(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+}  // namespace
+
 std::string FrameSource::clipFile(int32_t frame) const { return clipFileName(clip_, frame + startNumber_); }
 
 int32_t FrameSource::firstMissingClipFrame(int32_t from, int32_t to) const {
     for (int32_t frame = from; frame <= to; ++frame)
-        if (std::FILE* f = std::fopen(clipFile(frame).c_str(), "rb")) std::fclose(f);
-        else return frame;
+        if (!fileExists(clipFile(frame))) return frame;
     return to + 1;
 }
 
@@ -96,7 +105,13 @@ bool FrameSource::open(const RenderOptions& options, std::string& error) {
             width_ = frame32_.width(), height_ = frame32_.height();
             return true;
         case SourceKind::clip:
-            if (!readClipFrame(options.first, error)) return false;
+            if (!readClipFrame(options.first, error)) {
+                // ffmpeg numbers the files it writes from 1: a clip one number on is that.
+                if (!fileExists(clipFile(options.first)) && fileExists(clipFile(options.first + 1)))
+                    error += " (" + clipFile(options.first + 1) + " exists: give --start-number " +
+                             std::to_string(startNumber_ + 1) + ")";
+                return false;
+            }
             width_ = frame32_.width(), height_ = frame32_.height();
             return true;
         case SourceKind::raw:

@@ -13,7 +13,8 @@
 namespace {
 
 const char infoUsage[] =
-    "usage: trundlewick info SHOW.twk [--json] [-o FILE] [--at FRAME] [--aspect 4:3|16:9] [--pictures DIR]\n"
+    "usage: trundlewick info SHOW.twk|SHOW.json [--json] [-o FILE] [--at FRAME] [--aspect 4:3|16:9]\n"
+    "                        [--pictures DIR]\n"
     "Describes the show: its pictures with their effects, tints, locks and keys (with\n"
     "their eases), its flags and its background and sound-track references. SHOW -\n"
     "reads the show file from stdin.\n"
@@ -21,7 +22,8 @@ const char infoUsage[] =
     "  -o, --out FILE    write it there instead of to stdout (-o - is stdout)\n"
     "  --at FRAME        every picture's state at that frame instead: x, y (its centre\n"
     "                    on the stage), width, height, rotation and amount\n"
-    "  --aspect 4:3|16:9 the stage the show is rendered on (default 4:3)\n"
+    "  --aspect 4:3|16:9 the stage the show is rendered on (default: the JSON's\n"
+    "                    \"aspect\", else 4:3)\n"
     "  --pictures DIR    where to look for pictures (after beside the show and the\n"
     "                    current folder)\n";
 
@@ -140,9 +142,11 @@ int infoCommand(int argc, char** argv, int start) {
     routeMessages();
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!readShowFile(show, bytes, error)) return fail(exitBadInput, error);
+    ShowExtras extras;  // a JSON show may name its stage
+    if (!readShowOrJson(show, bytes, extras, error)) return fail(exitBadInput, error);
+    if (!aspectGiven && extras.hasAspect) aspect = extras.aspect, aspectGiven = true;
     const std::string subject = show == "-" ? "stdin" : show;
-    const int32_t length = storedShowLength(bytes);
+    const int32_t length = storedShowLength(bytes) >= 1 ? storedShowLength(bytes) : extras.length;
     if (at >= 0 && length >= 1 && at >= length)
         return fail(exitBadUsage, "--at " + std::to_string(at) + ": the show has " + std::to_string(length) +
                                       " frames, 0 to " + std::to_string(length - 1));
@@ -152,7 +156,7 @@ int infoCommand(int argc, char** argv, int start) {
     warnMissingPictures(problems, storedPictureNames(bytes), subject);
     startEngine();
     setStage(aspect);
-    if (!folder.empty() && !setPictureFolder(folder, error)) return fail(exitBadUsage, error);
+    if (!setPictureFolder(folder, error)) return fail(exitBadUsage, error);  // "" clears the settings' folder
     // Reading loads the pictures as the plug-in does; a missing one keeps its slot.
     std::string messages;
     collectMessages(&messages);

@@ -14,7 +14,7 @@ const char usage[] =
     "usage: trundlewick COMMAND [options]   (trundlewick COMMAND --help for more)\n"
     "  render SHOW.twk -o OUTDIR   render the show's frames as the host would (SHOW.json too)\n"
     "  decode PICTURE OUT.bmp      read a picture with the plug-in's readers and write it\n"
-    "  info SHOW.twk [--json]      describe a show file (--at FRAME: the pictures' states)\n"
+    "  info SHOW.twk [--json]      describe a show (SHOW.json too; --at FRAME: the pictures' states)\n"
     "  build SHOW.json -o SHOW.twk make a show file from its JSON description\n"
     "  preview SHOW.twk -o SHEET   a contact sheet of the show's frames, numbered\n"
     "  demo OUTDIR                 render the project's demo show\n"

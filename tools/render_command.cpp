@@ -12,6 +12,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -77,18 +78,21 @@ bool folderWritable(const std::string& folder, std::string& error) {
 }
 
 // After the last frame: what a raw input holds beyond it, read at most one frame on.
-void checkRawRest(const RenderOptions& o, const RenderJob& job, int32_t showLength) {
+// Returns the exit status: a length that is not whole frames is an error with --strict.
+int checkRawRest(const RenderOptions& o, const RenderJob& job, int32_t showLength) {
     const size_t frameBytes = size_t(job.source.width()) * size_t(job.source.height()) * 4;
     std::vector<uint8_t> rest(frameBytes);
     size_t got = std::fread(rest.data(), 1, rest.size(), stdin);
-    if (got == 0) return;
+    if (got == 0) return exitOk;
     if (got < frameBytes)
-        warn("stdin: the raw input ends " + plural(int64_t(got), "byte") + " into the frame after frame " +
-             std::to_string(o.last) + ": its length is not a whole number of " + std::to_string(job.source.width()) +
-             "x" + std::to_string(job.source.height()) + " frames (" + std::to_string(frameBytes) + " bytes each)");
-    else if (o.last + 1 >= showLength)
+        return warnOrFail(o, "stdin: the raw input ends " + plural(int64_t(got), "byte") + " into the frame after frame " +
+                                 std::to_string(o.last) + ": its length is not a whole number of " +
+                                 std::to_string(job.source.width()) + "x" + std::to_string(job.source.height()) +
+                                 " frames (" + std::to_string(frameBytes) + " bytes each)");
+    if (showLength >= 1 && o.last + 1 >= showLength)
         warn("stdin: the raw input is longer than the show (" + plural(showLength, "frame") +
              "): the frames after frame " + std::to_string(o.last) + " are not rendered");
+    return exitOk;
 }
 
 }  // namespace
@@ -180,6 +184,8 @@ int parseRenderOptions(int argc, char** argv, int start, RenderOptions& o) {
     if (o.show.empty()) return fail(exitBadUsage, "render: which show? (see trundlewick render --help)");
     if (o.outDir.empty() && !o.rawOut) return fail(exitBadUsage, "render: give -o OUTDIR or --raw-out");
     if (o.source == SourceKind::raw && !sizeGiven) return fail(exitBadUsage, "render: --raw-in needs --size WxH");
+    if (o.source == SourceKind::raw && o.show == "-")
+        return fail(exitBadUsage, "render: the show (-) and the --raw-in frames cannot both come from stdin");
     if (o.startNumber != 0 && o.source != SourceKind::clip) return fail(exitBadUsage, "render: --start-number goes with --clip");
     return -1;
 }
@@ -189,7 +195,10 @@ int loadRenderShow(RenderOptions& o, RenderJob& job) {
     ShowExtras extras;
     if (!readShowOrJson(o.show, job.show, extras, error)) return fail(exitBadInput, error);
     if (!o.aspectGiven && extras.hasAspect) o.aspect = extras.aspect;
-    const int32_t showLength = storedShowLength(job.show);
+    // A show file keeps its length with its pictures' keys; a JSON show may give it.
+    job.showLength = storedShowLength(job.show);
+    if (job.showLength < 1) job.showLength = extras.length;
+    const int32_t showLength = job.showLength;
     if (!o.framesGiven) {
         if (showLength < 1) return fail(exitBadUsage, o.show + ": the show holds no length; give --frames A:B");
         o.first = 0, o.last = showLength - 1;
@@ -216,7 +225,7 @@ int runRender(RenderOptions o) {
     std::string error;
     int loaded = loadRenderShow(o, job);
     if (loaded >= 0) return loaded;
-    const int32_t showLength = storedShowLength(job.show);
+    const int32_t showLength = job.showLength;
 
     if (!job.source.open(o, error)) return fail(exitBadInput, error);
     job.width = o.width ? o.width : job.source.width() ? job.source.width() : 720;
@@ -254,6 +263,8 @@ int runRender(RenderOptions o) {
     // stdin and stdout are pipes; anything else refuses and stays as it is).
     if (o.source == SourceKind::raw) fcntl(0, F_SETPIPE_SZ, 1 << 20);
     if (o.rawOut) fcntl(1, F_SETPIPE_SZ, 1 << 20);
+    // A reader that stops is a failed write to report, at any --jobs, not a silent end.
+    if (o.rawOut) signal(SIGPIPE, SIG_IGN);
 #endif
     // Raw frames are read and written a line at a time: large buffers keep that to
     // a few system calls a frame.
@@ -286,6 +297,16 @@ int runRender(RenderOptions o) {
     if (outcome.status != exitOk || !outcome.error.empty())
         return fail(outcome.status != exitOk ? outcome.status : exitBadInput, outcome.error);
     int status = exitOk;
+    if (outcome.inputEnded && outcome.rendered == 0) {
+        // Nothing came out: that is no render to warn about but a failed one.
+        const std::string frameSize = std::to_string(job.source.width()) + "x" + std::to_string(job.source.height());
+        return fail(exitBadInput, outcome.partialBytes == 0
+                                      ? "stdin: the raw input is empty: no frame rendered"
+                                      : "stdin: the raw input ends " + plural(int64_t(outcome.partialBytes), "byte") +
+                                            " into its first frame, less than one " + frameSize + " frame (" +
+                                            plural(int64_t(job.source.width()) * job.source.height() * 4, "byte") +
+                                            "): no frame rendered");
+    }
     if (outcome.inputEnded) {
         std::string why = outcome.partialBytes == 0
                               ? "stdin: the raw input ends after frame " + std::to_string(o.first + outcome.rendered - 1)
@@ -297,7 +318,7 @@ int runRender(RenderOptions o) {
     } else if (!clipEnd.empty()) {
         status = warnOrFail(o, clipEnd + ": " + done);
     } else if (o.source == SourceKind::raw) {
-        checkRawRest(o, job, showLength);
+        status = checkRawRest(o, job, showLength);
     }
     if (!o.quiet) {
         double seconds = progress.seconds();

@@ -15,6 +15,7 @@ struct RenderJob {
     std::vector<uint8_t> show;
     FrameSource source;
     int32_t width = 0, height = 0;  // destination
+    int32_t showLength = 0;         // frames of the show; 0 when it tells none
     int32_t frameCount() const { return options.last - options.first + 1; }
     std::string frameFile(int32_t frame) const;
 };

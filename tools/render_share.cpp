@@ -96,7 +96,12 @@ bool startRender(RenderJob& job, SimulatedHost& host, std::string& error) {
     // machine's settings say.
     showEngine->fieldSwap = o.fields == FieldOrder::upper;
     showEngine->flopTopField = false;
-    if (!o.pictureFolder.empty() && !setPictureFolder(o.pictureFolder, error)) return false;
+    // Pictures come from beside the show, the current folder and --pictures only, and
+    // each missing one has been said once already: the settings' picture folder and
+    // picture error messages would make the render depend on the machine and repeat
+    // the warning in every worker.
+    if (!setPictureFolder(o.pictureFolder, error)) return false;
+    showEngine->showPictureErrors = false;
     setMessageSubject(o.show);
     host.setTimeBase(o.scale, o.sampleSize);
     host.setTotal(o.length);

@@ -350,6 +350,9 @@ bool showFromJson(const Json& j, ShowExtras& extras, std::string& error) {
     extras.hasAspect = aspect != j.end();
     if (extras.hasAspect && (!aspect->is_string() || !parseAspect(aspect->get<std::string>(), extras.aspect)))
         return error = "aspect: expected \"4:3\" or \"16:9\"", false;
+    // Left out, both are on: the engine's own defaults, not the settings file's, so a
+    // description builds the same show on every machine.
+    e.videoColors = true, e.alphaBlur = true;
     if (!r.flag(j, "videoColors", "", e.videoColors) || !r.flag(j, "softEdges", "", e.alphaBlur)) return false;
     if (!r.file(j, "background", "", e.backgroundFile, false) || !r.file(j, "soundTrack", "", e.soundTrackFile, false))
         return false;
@@ -367,5 +370,6 @@ bool showFromJson(const Json& j, ShowExtras& extras, std::string& error) {
             if (e.tracks[p][k].frame + int64_t(1) > length) length = e.tracks[p][k].frame + int64_t(1);
     if (!r.integer(j, "length", "", length, 1, INT32_MAX, false)) return false;
     e.showLength = int32_t(length);
+    extras.length = j.contains("length") ? int32_t(length) : 0;
     return true;
 }

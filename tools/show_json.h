@@ -21,6 +21,7 @@ struct ShowExtras {
     uint16_t stamp = 0;
     bool hasAspect = false;  // "aspect": the stage, which show files do not hold
     StageAspect aspect = StageAspect::standard;
+    int32_t length = 0;      // "length" when given; a show without pictures stores none
 };
 
 // Puts the described show into the engine (after an empty show). False with error

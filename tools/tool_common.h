@@ -47,7 +47,8 @@ uint16_t storedChangeStamp(const std::vector<uint8_t>& bytes);
 // Starts the window layer and the engine the way the plug-in's entry does on its
 // first call, so that the tool can set the engine up before the first frame.
 void startEngine();
-// The engine's alternative image folder; false when the path does not fit.
+// The engine's alternative image folder ("" for none, whatever the settings file
+// says); false when the path does not fit.
 bool setPictureFolder(const std::string& folder, std::string& error);
 
 // The stage the show's coordinates are measured on: 4:3 is 640 x 480, 16:9 853 x 480.

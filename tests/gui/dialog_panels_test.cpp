@@ -27,6 +27,21 @@ namespace {
 
 constexpr COLORREF panelGrey = 0xC0C0C0;
 
+// The widest of the labels in the dialog font, as the dialog measures it (m).
+int widestLabel(const Window& view, const ItemCell* labels, int count) {
+    HDC dc = GetDC(view.handle);
+    HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(standardFont(font10)));
+    int m = 0;
+    for (int i = 0; i < count; ++i) {
+        SIZE size;
+        GetTextExtentPoint32A(dc, labels[i], static_cast<int>(std::strlen(labels[i])), &size);
+        if (size.cx > m) m = size.cx;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(view.handle, dc);
+    return m;
+}
+
 // A plain view of the layer standing in for the stage: white, no painting of its own.
 class PanelTest : public ::testing::Test {
 protected:
@@ -144,16 +159,7 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         std::memcpy(values, startValues, sizeof values);
-        // The widest label in the dialog font, as the dialog measures it.
-        HDC dc = GetDC(stage.handle);
-        HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(standardFont(font10)));
-        for (const ItemCell& label : sampleLabels) {
-            SIZE size;
-            GetTextExtentPoint32A(dc, label, static_cast<int>(std::strlen(label)), &size);
-            if (size.cx > m) m = size.cx;
-        }
-        SelectObject(dc, old);
-        ReleaseDC(stage.handle, dc);
+        m = widestLabel(stage, sampleLabels, 5);
         layout = {x, y, 5, m};
     }
     int32_t run(std::function<void()> driver) {
@@ -354,6 +360,86 @@ TEST_F(ItemDialogTest, OnAShortStageTheBottomRowsStayReachable) {
     EXPECT_EQ(result, 1);
 }
 
+// A colour swatch and a folder. The swatch opens the colour chooser over the dialog
+// at the dialog's own corner; what the chooser leaves is written back, and a quit in
+// the chooser ends both panels and still reaches the program. The folder's long
+// value is drawn shortened inside its row and kept whole.
+class SwatchAndFolderTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        layout = {x, y, 2, widestLabel(stage, labels, 2)};
+    }
+    int32_t run(std::function<void()> driver) {
+        return runWithDriver([this] { return runItemDialog(stage, x, y, 2, labels, values, "Swatch"); },
+                             [this, driver] {
+                                 ASSERT_TRUE(waitForPixel(x + 3, y + 3, panelGrey)) << "the panel never showed";
+                                 driver();
+                             });
+    }
+    COLORREF swatch() const {
+        const Rect box = layout.indicator(0);
+        return pixel((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    }
+    // Opens the chooser from the swatch and clicks its grey ramp in the middle.
+    void pickGrey() {
+        click(layout.valueColumn() + 20, layout.row(0).top + 8);
+        // The chooser's hue ramp starts with red, below the dialog.
+        ASSERT_TRUE(waitForPixel(cx - 99, d + 133, RGB(255, 0, 0))) << "no colour chooser";
+        click(cx, d + 120);
+        ASSERT_TRUE(waitForPixel(cx - 30, d + 72, RGB(128, 128, 128)));
+    }
+
+    const ItemCell labels[2] = {"@LTint", "@FPicture Folder"};
+    static constexpr const char* longFolder = "C:\\Pictures\\a folder with a long name\\and another one\\";
+    ItemCell values[2] = {"255", ""};
+    const int x = 60, y = 50, cx = x + 115, d = y + 40;
+    ItemDialogLayout layout{};
+};
+
+TEST_F(SwatchAndFolderTest, TheSwatchTakesTheChosenColourAndTheFolderIsShortenedOnScreen) {
+    setItemValue(values[1], longFolder);
+    bool shortened = false, drawn = false;
+    COLORREF before = 0, after = 0;
+    const int32_t result = run([&] {
+        before = swatch();
+        // The folder's text ends inside its row, clear of the row's right edge.
+        const Rect row = layout.row(1);
+        for (int py = row.top + 2; py < row.bottom - 2; ++py) {
+            for (int px = row.left + 14; px < row.right - 5; ++px) drawn = drawn || pixel(px, py) == 0x000000;
+            // The fill leaves out the row's last column.
+            for (int px = row.right - 4; px < row.right - 1; ++px) shortened = shortened || pixel(px, py) != 0xE0E0E0;
+        }
+        shortened = !shortened;
+        guitest::takeScreenshot("item_dialog_swatch_and_folder");
+        pickGrey();
+        guitest::takeScreenshot("item_dialog_swatch_chooser");
+        click(cx + 75, y + 210);  // the chooser's OK
+        for (int i = 0; i < 150 && swatch() != RGB(128, 128, 128); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        after = swatch();
+        click(layout.valueColumn() + 40, layout.row(2).top + 8);  // the dialog's OK row
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(before, RGB(255, 0, 0));
+    EXPECT_EQ(after, RGB(128, 128, 128)) << "the swatch shows the colour chosen";
+    EXPECT_STREQ(values[0], "8421504");
+    EXPECT_TRUE(drawn) << "no folder text";
+    EXPECT_TRUE(shortened) << "the folder text runs to the row's edge";
+    EXPECT_STREQ(values[1], longFolder);
+}
+
+TEST_F(SwatchAndFolderTest, AQuitInTheChooserEndsBothPanels) {
+    const int32_t result = run([&] {
+        pickGrey();
+        PostMessageA(stage.handle, WM_QUIT, 0, 0);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(hung);
+    EXPECT_TRUE(quitReposted);
+    EXPECT_STREQ(values[0], "255") << "the chooser put its colour back";
+}
+
 // ---- the keyframe options through the stage's entry point
 
 TEST_F(PanelTest, StageKeyOptionsShowFiveItemsWithOkUnderTheAmount) {
@@ -398,16 +484,7 @@ TEST_F(PanelTest, TimelineKeyOptionsTakeTypedValuesAndAnEase) {
     // The widest of the twelve labels in the dialog font, as the dialog measures it.
     KeyframeForm form;
     fillKeyframeForm(form, key, effectNormal);
-    HDC dc = GetDC(stage.handle);
-    HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(standardFont(font10)));
-    int m = 0;
-    for (const ItemCell& label : form.labels) {
-        SIZE size;
-        GetTextExtentPoint32A(dc, label, static_cast<int>(std::strlen(label)), &size);
-        if (size.cx > m) m = size.cx;
-    }
-    SelectObject(dc, old);
-    ReleaseDC(stage.handle, dc);
+    const int m = widestLabel(stage, form.labels, keyframeItemCount);
     const ItemDialogLayout layout{left, top, keyframeItemCount, m};
     const auto rowY = [&](int i) { return top + 36 + 20 * i + 8; };
     const int valueX = layout.valueColumn() + 40;

@@ -7,13 +7,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "editor/colour_models.h"
+#include "editor/dialog_layout.h"
 #include "editor/editor_commands.h"
+#include "editor/keyframe_values.h"
 #include "editor_kit.h"
 #include "engine/show_engine.h"
 #include "engine/show_serialiser.h"
+#include "pictures/picture_edits.h"
 #include "platform/win32/fonts.h"
 #include "tests/picture_fixtures.h"
 
@@ -107,8 +112,38 @@ protected:
         }
         return run.waitForEnd();
     }
+    // The stage's surround is the panels' grey too: a panel whose top-left corner is
+    // at (x - 3, y - 3) is shown when that grey has the black title bar beside it.
+    // Applies and closes; the keys of the one picture of the show handed over.
+    std::vector<KeyFrame> appliedTrack(HostsimSetup& run) {
+        EXPECT_EQ(applyAndClose(run), 0) << run.output();
+        editorkit::Bytes written;
+        editorkit::ReadShow applied;
+        if (editorkit::readBytes(out, written)) applied = editorkit::readStoredShow(written);
+        EXPECT_TRUE(applied.ok && applied.keys.size() == 1u) << "no show with one picture handed over";
+        return applied.ok && applied.keys.size() == 1u ? applied.keys[0] : std::vector<KeyFrame>();
+    }
+    static bool panelOnScreen(HostsimSetup& run, int x, int y) {
+        return HostsimSetup::pixel(run.stage, x, y) == panelGrey &&
+               HostsimSetup::pixel(run.stage, x + 9, y + 11) == 0x000000;
+    }
     static bool panelShown(HostsimSetup& run, int x, int y) {
-        return editorkit::waitFor([&] { return HostsimSetup::pixel(run.stage, x, y) == panelGrey; }, 5000);
+        return editorkit::waitFor([&] { return panelOnScreen(run, x, y); }, 5000);
+    }
+    // The panel has ended and the stage has been painted again over it.
+    static bool panelGone(HostsimSetup& run, int x, int y) {
+        return editorkit::waitFor([&] { return !panelOnScreen(run, x, y); }, 5000);
+    }
+    // Whether a mark centred at (x, y) is set: a filled option mark or the cross of a
+    // ticked check box darkens its middle, an empty one leaves it light.
+    static bool markSet(HostsimSetup& run, int centreX, int centreY) {
+        int dark = 0;
+        for (int y = centreY - 1; y <= centreY + 1; ++y)
+            for (int x = centreX - 1; x <= centreX + 1; ++x) {
+                const COLORREF c = HostsimSetup::pixel(run.stage, x, y);
+                if (GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80) ++dark;
+            }
+        return dark >= 3;
     }
     // The system dialog the editor's thread shows, waited for.
     static HWND systemDialog(HostsimSetup& run) {
@@ -215,11 +250,10 @@ TEST_F(EditorDialogsSession, EscAndCancelChangeNothing) {
     ASSERT_TRUE(run.clickAt(run.stage, advancedValueX() - 30, advancedRowY(0)));
     guitest::takeScreenshot("advanced_options_ticked");
     ASSERT_TRUE(HostsimSetup::keys("Escape"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(panelGone(run, 53, 53));
 
     // Again, with a cancelled folder pick, left through the Cancel row.
     run.command(commandAdvancedOptions);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     ASSERT_TRUE(panelShown(run, 53, 53));
     ASSERT_TRUE(run.clickAt(run.stage, advancedValueX() - 30, advancedRowY(4)));
     ASSERT_TRUE(run.clickAt(run.stage, advancedValueX(), advancedRowY(2)));
@@ -281,7 +315,7 @@ TEST_F(EditorDialogsSession, StageRightClickTypesTheKeyAtTheCurrentFrame) {
             ASSERT_TRUE(HostsimSetup::keys("Delete 9"));
             ASSERT_TRUE(run.clickAt(run.stage, valueX - 40, rowY(0)));  // the label column: the field goes
             ASSERT_TRUE(HostsimSetup::keys("Escape"));
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            ASSERT_TRUE(panelGone(run, x + 3, y + 3));
             continue;
         }
         ASSERT_TRUE(run.clickAt(run.stage, valueX, rowY(0)));
@@ -294,15 +328,9 @@ TEST_F(EditorDialogsSession, StageRightClickTypesTheKeyAtTheCurrentFrame) {
         guitest::takeScreenshot("keyframe_options_stage_session");
         ASSERT_TRUE(run.clickAt(run.stage, valueX, rowY(5)));  // OK, directly under the amount
     }
-    ASSERT_EQ(applyAndClose(run), 0) << run.output();
-
-    editorkit::Bytes written;
-    ASSERT_TRUE(editorkit::readBytes(out, written));
-    const editorkit::ReadShow applied = editorkit::readStoredShow(written);
-    ASSERT_TRUE(applied.ok);
-    ASSERT_EQ(applied.keys.size(), 1u);
-    ASSERT_EQ(applied.keys[0].size(), 1u);
-    const KeyFrame& key = applied.keys[0][0];
+    const std::vector<KeyFrame> track = appliedTrack(run);
+    ASSERT_EQ(track.size(), 1u);
+    const KeyFrame& key = track[0];
     EXPECT_EQ(key.x, 100.0f);
     EXPECT_EQ(key.y, 240.0f);
     EXPECT_EQ(key.width, 120.0f);
@@ -310,6 +338,215 @@ TEST_F(EditorDialogsSession, StageRightClickTypesTheKeyAtTheCurrentFrame) {
     EXPECT_EQ(key.height, 150.0f);
     EXPECT_EQ(key.ease, 2031.0f);
     EXPECT_EQ(key.frame, 0);
+}
+
+// A right click on a key of the timeline opens all twelve key options over the stage:
+// the key's ease shows as its parts, and what is typed and chosen is stored in the
+// key exactly.
+TEST_F(EditorDialogsSession, TimelineRightClickEditsAKeyAndItsEase) {
+    editorkit::removeSettings();
+    fixtures::writeFile(folder + "sky.bmp", fixtures::solidBmp(40, 30, {20, 200, 30, 255}));
+    KeyFrame first{}, second{};
+    first.x = 320;
+    first.y = 240;
+    first.width = 200;
+    first.height = 150;
+    second = first;
+    second.x = 400;
+    second.width = 100;
+    second.height = 80;
+    second.ease = 2031;  // "In", speed 30, no curves
+    second.frame = 60;
+    ASSERT_TRUE(editorkit::writeBytes(show, editorkit::storedShow({{folder + "sky.bmp", {first, second}}})));
+    HostsimSetup run;
+    ASSERT_TRUE(start(run)) << run.output();
+
+    KeyframeForm form;
+    fillKeyframeForm(form, second, effectNormal);
+    std::vector<std::string> labels(std::begin(form.labels), std::end(form.labels));
+    const int m = widestLabel(labels);
+    RECT stageWindow, timelineWindow;
+    GetWindowRect(run.stage, &stageWindow);
+    GetWindowRect(run.timeline, &timelineWindow);
+    const RECT stageClient = HostsimSetup::clientRect(run.stage);
+    // Where the timeline asks for the dialog for a click at x, and where it opens.
+    const auto panelAt = [&](int x) {
+        int32_t left = keyframeDialogLeft(x + int32_t(timelineWindow.left - stageWindow.left));
+        int32_t top = int32_t(stageWindow.bottom - stageWindow.top) - 340;
+        keepPanelInside(left, top, 2 * m + 17, 20 * keyframeItemCount + 79, stageClient.right, stageClient.bottom);
+        return POINT{left, top};
+    };
+    // 60 pixels a second for a 300-frame show: frame 60 at x 124, frame 0 at 4.
+    const int keyY = 22, secondX = 4 + 60 * 60 / 30 + 2, firstX = 8;
+
+    struct Pass {
+        const char* name;
+        int keyX;
+        std::function<void(POINT)> work;
+    };
+    const auto rowY = [](POINT at, int row) { return at.y + 36 + 20 * row + 8; };
+    const auto typeAt = [&](POINT at, int row, const std::string& keys) {
+        ASSERT_TRUE(run.clickAt(run.stage, at.x + m + 40, rowY(at, row)));
+        ASSERT_TRUE(HostsimSetup::keys(keys));
+    };
+    std::string shown;
+    const Pass passes[] = {
+        {"the second key: shown, typed, None, curves", secondX,
+         [&](POINT at) {
+             // "In" chosen, no other radio, "No Curves" ticked.
+             const int c = at.x + m;
+             // The option marks' middle is 4 pixels into the row, the check box's 6.
+             const auto marked = [&](int row) {
+                 return markSet(run, c + 16 + (row == itemNoCurves ? 6 : 4), at.y + 36 + 20 * row + 8);
+             };
+             for (int row = itemUseDefault; row <= itemNone; ++row)
+                 if (marked(row)) shown += form.labels[row] + 2 + std::string(" ");
+             if (marked(itemNoCurves)) shown += "ticked";
+             guitest::takeScreenshot("keyframe_options_timeline_session");
+             typeAt(at, itemWidth, "1 5 0");
+             typeAt(at, itemRotation, "4 5");
+             ASSERT_TRUE(run.clickAt(run.stage, c + 20, rowY(at, itemNone)));
+             ASSERT_TRUE(run.clickAt(run.stage, c + 20, rowY(at, itemNoCurves)));
+             ASSERT_TRUE(run.clickAt(run.stage, c + 40, rowY(at, keyframeItemCount)));  // OK
+         }},
+        {"the first key: None", firstX,
+         [&](POINT at) {
+             ASSERT_TRUE(run.clickAt(run.stage, at.x + m + 20, rowY(at, itemNone)));
+             ASSERT_TRUE(run.clickAt(run.stage, at.x + m + 40, rowY(at, keyframeItemCount)));
+         }},
+        {"the second key again: changed, then Cancel", secondX,
+         [&](POINT at) {
+             typeAt(at, itemHorizontal, "9");
+             ASSERT_TRUE(run.clickAt(run.stage, at.x + m + 20, rowY(at, 6)));
+             ASSERT_TRUE(run.clickAt(run.stage, at.x + m + 40, rowY(at, keyframeItemCount + 1)));  // Cancel
+         }},
+        {"the first key again: changed, then Esc", firstX,
+         [&](POINT at) {
+             ASSERT_TRUE(run.clickAt(run.stage, at.x + m + 20, rowY(at, 7)));
+             ASSERT_TRUE(HostsimSetup::keys("Escape"));
+         }},
+    };
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        const POINT at = panelAt(pass.keyX);
+        ASSERT_TRUE(run.clickAt(run.timeline, pass.keyX, keyY, "click 3"));
+        ASSERT_TRUE(panelShown(run, at.x + 3, at.y + 3)) << "no key options at " << at.x << "," << at.y;
+        pass.work(at);
+        ASSERT_TRUE(panelGone(run, at.x + 3, at.y + 3));
+    }
+    const std::vector<KeyFrame> track = appliedTrack(run);
+    EXPECT_EQ(shown, "In ticked");
+    ASSERT_EQ(track.size(), 2u);
+    const KeyFrame& a = track[0];
+    const KeyFrame& b = track[1];
+    EXPECT_EQ(a.ease, 4000.0f);
+    EXPECT_EQ(a.x, 320.0f);
+    EXPECT_EQ(a.width, 200.0f);
+    EXPECT_EQ(b.ease, 4030.0f) << "None with the speed kept and the curves back on";
+    EXPECT_EQ(b.width, 150.0f);
+    EXPECT_EQ(b.rotation, 45.0f);
+    EXPECT_EQ(b.x, 400.0f);
+    EXPECT_EQ(b.height, 80.0f);
+    EXPECT_EQ(b.frame, 60);
+}
+
+// "Tint Brush" opens the colour chooser over the stage, starting from the picture's
+// tint. A tint picked in the HLS model and then changed in the RGB model is stored;
+// the model is kept from one use to the next; Cancel, Esc and a click beside the
+// panel keep the tint. What the chooser shows is read back from the screen.
+TEST_F(EditorDialogsSession, TintBrushPicksTheTintInBothModels) {
+    editorkit::removeSettings();
+    writeShowWithPicture(false);
+    HostsimSetup run;
+    ASSERT_TRUE(start(run)) << run.output();
+
+    // The chooser at (50, 50): centre column cx, controls from d.
+    const int x = 50, y = 50, cx = x + 115, d = y + 40;
+    const auto swatch = [&] { return HostsimSetup::pixel(run.stage, cx - 24, d + 72); };
+    // Where the pointer of gauge k stands: the middle of the bar-coloured pixels just
+    // below the gauge's top.
+    const auto pointerAt = [&](int k) {
+        int sum = 0, count = 0;
+        for (int px = cx + 8; px < cx + 78; ++px)
+            if (HostsimSetup::pixel(run.stage, px, d + 3 + 18 * k + 1) == 0x606060) sum += px, ++count;
+        return count ? sum / count : -1;
+    };
+    // Where the pointer stands for a component on the model's scale.
+    const auto pointerFor = [&](int component, int maximum) { return cx + 13 + 59 * (component * 100 / maximum) / 100; };
+    const auto expectGauges = [&](int a, int b, int c, int maximum) {
+        const int components[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(pointerAt(k), pointerFor(components[k], maximum), 1) << "gauge " << k;
+    };
+    const auto modelMarked = [&](int model) { return markSet(run, cx + 13, d + 62 + 18 * model); };
+    const auto open = [&] {
+        run.command(tintBrushItem);
+        return panelShown(run, x + 3, y + 3);
+    };
+    const auto dragRow = [&](int k, int toX) {
+        const int py = d + 3 + 18 * k + 5;
+        return run.dragFrom(run.stage, cx + 20, py, toX, py);
+    };
+    const POINT ok = {cx + 75, y + 210}, cancel = {cx + 5, y + 210};
+
+    // HLS first: the tint of a new picture, red, is hue 0, luminance 120, saturation 240.
+    ASSERT_TRUE(open()) << "no colour chooser";
+    EXPECT_EQ(swatch(), RGB(255, 0, 0));
+    EXPECT_TRUE(modelMarked(colorModelHls));
+    EXPECT_FALSE(modelMarked(colorModelRgb));
+    expectGauges(0, 120, 240, 240);
+    guitest::takeScreenshot("colour_chooser_tint_hls");
+    // The luminance dragged to 63 pixels right of the centre: 180.
+    ASSERT_TRUE(dragRow(1, cx + 63));
+    EXPECT_TRUE(editorkit::waitFor([&] { return swatch() == RGB(255, 128, 128); }, 3000)) << std::hex << swatch();
+    ASSERT_TRUE(run.clickAt(run.stage, ok.x, ok.y));
+    ASSERT_TRUE(panelGone(run, x + 3, y + 3));
+
+    // Open again: still HLS, starting from the stored tint; switched to RGB.
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(modelMarked(colorModelHls));
+    EXPECT_EQ(swatch(), RGB(255, 128, 128));
+    ASSERT_TRUE(run.clickAt(run.stage, cx + 13, d + 62));  // the RGB mark
+    ASSERT_TRUE(editorkit::waitFor([&] { return modelMarked(colorModelRgb); }, 3000));
+    EXPECT_FALSE(modelMarked(colorModelHls));
+    expectGauges(255, 128, 128, 255);
+    guitest::takeScreenshot("colour_chooser_tint_rgb");
+    ASSERT_TRUE(dragRow(1, cx - 20));   // green to 0
+    ASSERT_TRUE(dragRow(2, cx + 100));  // blue past 255
+    EXPECT_TRUE(editorkit::waitFor([&] { return swatch() == RGB(255, 0, 255); }, 3000)) << std::hex << swatch();
+    expectGauges(255, 0, 255, 255);
+    ASSERT_TRUE(run.clickAt(run.stage, ok.x, ok.y));
+    ASSERT_TRUE(panelGone(run, x + 3, y + 3));
+
+    // Changes left through Cancel, Esc and a click beside the panel keep the tint.
+    struct Leave {
+        const char* name;
+        POINT pick;  // a ramp swatch
+        std::function<bool()> leave;
+    };
+    const Leave leaves[] = {
+        {"Cancel", {cx, d + 120}, [&] { return run.clickAt(run.stage, cancel.x, cancel.y); }},
+        {"Esc", {cx, d + 138}, [&] { return HostsimSetup::keys("Escape"); }},
+        {"beside the panel", {cx - 100, d + 120}, [&] { return run.clickAt(run.stage, x + 300, y + 100); }},
+    };
+    for (const Leave& l : leaves) {
+        SCOPED_TRACE(l.name);
+        ASSERT_TRUE(open());
+        EXPECT_TRUE(modelMarked(colorModelRgb)) << "the model chosen last is kept";
+        EXPECT_EQ(swatch(), RGB(255, 0, 255));
+        ASSERT_TRUE(run.clickAt(run.stage, l.pick.x, l.pick.y));
+        EXPECT_TRUE(editorkit::waitFor([&] { return swatch() != RGB(255, 0, 255); }, 3000));
+        ASSERT_TRUE(l.leave());
+        ASSERT_TRUE(panelGone(run, x + 3, y + 3));
+    }
+    ASSERT_EQ(applyAndClose(run), 0) << run.output();
+
+    editorkit::Bytes written;
+    ASSERT_TRUE(editorkit::readBytes(out, written));
+    const Applied applied = readApplied(written);
+    ASSERT_TRUE(applied.ok);
+    EXPECT_EQ(applied.effect, 5000);
+    EXPECT_EQ(applied.tint, 0xFF00FFu);
 }
 
 }  // namespace

@@ -147,6 +147,22 @@ press_key() {
   sleep 0.4
 }
 
+# key_options KEY: a right click where the pointer is opens the key's options in the
+# stage; waits until the stage shows them, then answers with the key.
+key_options() {
+  local _ opened=""
+  import -window root -crop 300x300+$((TX - 200))+$((TY - 400)) "$work/before.png"
+  xdotool click 3
+  for _ in $(seq 50); do
+    sleep 0.1
+    import -window root -crop 300x300+$((TX - 200))+$((TY - 400)) "$work/after.png"
+    [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)" != 0 ] && opened=yes && break
+  done
+  [ -n "$opened" ] || fail "the key options did not open"
+  xdotool key "$1"
+  sleep 0.4
+}
+
 # apply: Ctrl+Q applies and closes; waits for Setup to hand the block back.
 apply() {
   press_key ctrl+q
@@ -195,6 +211,29 @@ expect "a key dragged from 30 to 75" "$(frames 0)" "0 60 75 90 120"
 expect "a Shift-drag of the key at 60 to 90" "$(frames 1)" "0 30 90 120 150"
 expect "a key dragged off the track" "$(frames 2)" "0 30 60 90"
 expect "a key stored after scrubbing to 150" "$(frames 3)" "0 30 60 90 120 150"
+
+# Undo gives back exactly the keys there were: after a drag between neighbours, after
+# a drag past a neighbour (a key recorded as deleted and one as added: two Undos), and
+# the key options dialog records its entry only when it is confirmed.
+show undo '{"length": 300, "pictures": [picture("sun", [key(0, 100), key(30, 150, 7, 90, 80, 15, 40), key(60, 200), key(90, 250), key(120, 300)])]}'
+open_editor undo
+drag "$(frame_x 30)" "$(row_y 0)" "$(frame_x 45)" "$(row_y 0)"
+press_key ctrl+z
+drag "$(frame_x 30)" "$(row_y 0)" "$(frame_x 75)" "$(row_y 0)"
+press_key ctrl+z
+press_key ctrl+z
+# Opened and cancelled: nothing recorded, so Undo takes back the drag before it.
+drag "$(frame_x 90)" "$(row_y 0)" "$(frame_x 100)" "$(row_y 0)"
+key_options Escape
+press_key ctrl+z
+# Opened and confirmed: recorded, so Undo takes back the (unchanged) options, not the drag.
+drag "$(frame_x 120)" "$(row_y 0)" "$(frame_x 110)" "$(row_y 0)"
+key_options Return
+press_key ctrl+z
+apply
+expect "Undo after drags and the key options" "$(frames 0)" "0 30 60 90 110"
+key1=$(python3 -c "import json,sys; k=json.load(open(sys.argv[1]))['pictures'][0]['keys'][1]; print(k['x'], k['y'], k['width'], k['height'], k['rotation'], k['amount'])" "$work/out.json")
+expect "the key dragged twice and undone" "$key1" "150.0 7.0 90.0 80.0 15.0 40.0"
 
 # Rows: the first key of a row, dragged to another row, moves its picture.
 ROWS='{"length": 300, "pictures": [picture(n, [key(0, 100 + 40 * i)]) for i, n in enumerate(["sun", "ring", "star", "lens", "tiles"])]}'
@@ -251,6 +290,8 @@ EIGHT='{"length": 300, "pictures": [
 show eight "$EIGHT"
 open_editor eight
 shot timeline_collapsed
+# Collapsed, the first key starts no drag: a press there moves neither key nor row.
+drag "$(frame_x 1)" "$(row_y 0)" "$(frame_x 50)" "$(row_y 1)"
 expand
 shot timeline_expanded
 # The ruler's first cells: the same cells, labelled with other times at another scale.
@@ -270,5 +311,7 @@ differs "$work/ruler_before.png" "$work/ruler_enlarged.png" || fail "Enlarge did
 differs "$work/ruler_enlarged.png" "$work/ruler_contracted.png" || fail "Contract did not change the ruler"
 echo "timeline: Enlarge and Contract changed the ruler"
 apply
+expect "the first key pressed in the collapsed layout" "$(frames 0) / $(files)" \
+  "0 30 120 200 / sun ring star lens tiles sun ring star"
 expect "nothing moved by looking" "$(frames 1)" "0 90 91 150"
 echo "timeline: screenshots in $shots"

@@ -85,6 +85,20 @@ TEST_F(DamagedBlocks, AHostThatTellsHandleSizesIsNeverReadPast) {
     }
 }
 
+TEST_F(DamagedBlocks, SetupReadsADamagedBlockWithinItsHandle) {
+    // Setup reads the block before the editor opens; the editor is then quit at once.
+    const std::vector<DamagedBlock> blocks = damagedBlocks(picture);
+    for (size_t i = 0; i < 2 && i < blocks.size(); ++i) {
+        announce("Setup, " + blocks[i].what);
+        SimulatedHost host(plugin.entry);
+        host.setFrameSize(64, 48);
+        host.setGuardedBlocks(true);
+        host.loadBlock(blocks[i].bytes.data(), int32_t(blocks[i].bytes.size()));
+        EXPECT_EQ(setupEndingWith(host, 1), 1) << blocks[i].what;
+        EXPECT_EQ(host.execute(0), 0) << blocks[i].what;
+    }
+}
+
 TEST_F(DamagedBlocks, AnOlderHostsBlockIsReadWithinWhatThePluginMadeIt) {
     // Without getHandleSize the plug-in knows the size of the block it asked for: the
     // block of the first Setup, into which each damaged show is put in turn, with a

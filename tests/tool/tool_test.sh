@@ -59,6 +59,8 @@ errors)
   sed 's/"frame": 0, "x": 100/"frame": 9, "x": 100/' show.json >backwards.json
   sed 's/"stamp": 4660/"stamp": 4660, "aspect": "3:2"/' show.json >aspect.json
   touch in-the-way
+  head -c 100 show.json >short.raw                        # less than one 8x8 raw frame
+  echo '{"length": 4, "pictures": []}' >nopics.json        # its length is the JSON's alone
   # exit status | message on stderr | command
   while IFS='|' read -r status message args; do
     err=$(eval "\"$tool\" $args" 2>&1 >/dev/null); got=$?
@@ -73,14 +75,20 @@ errors)
 2|render: unknown option --sparkle|render show.twk -o out --sparkle
 2|--size 0x10: expected WxH|render show.twk -o out --size 0x10
 2|--raw-in needs --size|render show.twk --raw-in --raw-out
+2|render: the show (-) and the --raw-in frames cannot both come from stdin|render - --raw-in --size 8x8 -o out <show.twk
 2|--clip in/%s.bmp: the pattern needs exactly one %d|render show.twk -o out --clip in/%s.bmp
 2|unknown command frobnicate|frobnicate
 1|rle.tga: Can't read compressed images|decode rle.tga out.bmp
 1|nothing.bmp: Can't open graphics file|decode nothing.bmp out.bmp
 1|frame 3: clip/00003.bmp: Can't read image file|render show.twk -o out --clip clip/%05d.bmp --frames 2:4 --jobs 1
 1|frame 3: clip/00003.bmp: Can't read image file|render show.twk -o out --clip clip/%05d.bmp --frames 2:5 --jobs 3
+1|frame 1: clip/00001.bmp: Can't open graphics file (clip/00002.bmp exists: give --start-number 1)|render show.twk -o out --clip clip/%05d.bmp --frames 1:2
+1|stdin: the raw input is empty: no frame rendered|render show.twk -o out --raw-in --size 8x8 --jobs 1 </dev/null
+1|stdin: the raw input is empty: no frame rendered|render show.twk --raw-out --raw-in --size 8x8 --jobs 3 </dev/null
+1|stdin: the raw input ends 100 bytes into its first frame, less than one 8x8 frame (256 bytes)|render show.twk -o out --raw-in --size 8x8 --frames 2:4 <short.raw
 2|--frames 0:9: the show has 6 frames, 0 to 5|render show.twk -o out --frames 0:9
 2|--frames 6:6: the show has 6 frames|render show.twk -o out --frames 6
+2|--frames 0:5: the show has 4 frames, 0 to 3|render nopics.json -o out --frames 0:5
 2|--aspect 5:4: expected 4:3 or 16:9|render show.twk -o out --aspect=5:4
 2|--quiet takes no value|render show.twk -o out --quiet=yes
 2|--start-number goes with --clip|render show.twk -o out --start-number 1
@@ -224,12 +232,15 @@ jobs)
   check "--jobs 3 --raw-out: a failing worker fails the render ($?)" test $? -eq 1
   check "--jobs 3 --raw-out: the parent names frame 5 once ($err)" test "$(grep -c "frame 5: clip/00005.bmp" <<<"$err")" -eq 1
   check "--jobs 3 --raw-out: the failure is the only line" test "$(wc -l <<<"$err")" -eq 1
-  # Far more than a pipe holds (the tool asks for 1 MB pipes), so the writes must fail.
-  timeout 60 "$tool" render show.twk --raw-out --pattern moving --size 640x480 --frames 0:29 --jobs 3 --quiet \
-    2>stopped.err | head -c $((640 * 480 * 4 * 2)) >/dev/null
-  check "--jobs 3 --raw-out: a reader that stops fails the render (${PIPESTATUS[0]})" test "${PIPESTATUS[0]}" -eq 1
-  check "--jobs 3 --raw-out: the unwritten frame is named" grep -q "stdout: frame [0-9]* could not be written" stopped.err
-  check "--jobs 3 --raw-out: said once" test "$(wc -l <stopped.err)" -eq 1
+  # Far more than a pipe holds (the tool asks for 1 MB pipes), so the writes must fail,
+  # in one process as in workers.
+  for jobs in 1 3; do
+    timeout 60 "$tool" render show.twk --raw-out --pattern moving --size 640x480 --frames 0:29 --jobs $jobs --quiet \
+      2>stopped.err | head -c $((640 * 480 * 4 * 2)) >/dev/null
+    check "--jobs $jobs --raw-out: a reader that stops fails the render (${PIPESTATUS[0]})" test "${PIPESTATUS[0]}" -eq 1
+    check "--jobs $jobs --raw-out: the unwritten frame is named" grep -q "stdout: frame [0-9]* could not be written" stopped.err
+    check "--jobs $jobs --raw-out: said once" test "$(wc -l <stopped.err)" -eq 1
+  done
   ;;
 
 input)
@@ -271,6 +282,8 @@ input)
   check "a longer raw input: a warning ($err)" grep -q "the raw input is longer than the show (18 frames)" <<<"$err"
   err=$( (head -c $((frame * 18)) twenty.raw; head -c 7 ten.raw) | "$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet 2>&1 >/dev/null)
   check "a raw input of 18 frames and 7 bytes: a warning ($err)" grep -q "ends 7 bytes into the frame after frame 17: its length is not a whole number" <<<"$err"
+  (head -c $((frame * 18)) twenty.raw; head -c 7 ten.raw) | "$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet --strict 2>err.txt >/dev/null
+  check "--strict: a raw input of 18 frames and 7 bytes is an error" test $? -eq 1 -a "$(grep -c "bytes each) (--strict)" err.txt)" -eq 1
   # --start-number: ffmpeg numbers its frame files from 1.
   mkdir -p one && for i in 1 2 3; do cp clip/00000.bmp "one/$(printf %05d "$i").bmp"; done
   "$tool" render show.twk -o numbered --clip one/%05d.bmp --start-number=1 --frames 0:2 --quiet
@@ -299,6 +312,20 @@ pictures)
   check "render --strict: says how many" grep -q "1 picture cannot be read (--strict)" err.txt
   "$tool" build shows/show.json -o strict.twk --strict 2>/dev/null
   check "build --strict: exit 1, no show file" test $? -eq 1 -a ! -e strict.twk
+  # The settings file's picture folder and picture messages play no part: a picture
+  # only that folder holds stays missing, and each missing one is said once, not once
+  # per worker.
+  mkdir -p elsewhere && convert -size 30x30 xc:red elsewhere/only.bmp
+  echo '{"stamp": 9, "length": 4, "pictures": [
+    {"file": "only.bmp", "keys": [{"frame": 0, "x": 320, "y": 240, "width": 200, "height": 200}]},
+    {"file": "gone.bmp", "keys": [{"frame": 0, "x": 100, "y": 100, "width": 50, "height": 50}]}]}' >settings.json
+  printf '[Trundlewick]\r\nShowPicError=1\r\nAltImageFolder=%s/elsewhere/\r\n' "$work" >"$XDG_CONFIG_HOME/Trundlewick.ini"
+  "$tool" render settings.json -o settings --frames 0:3 --jobs 3 --quiet 2>err.txt
+  rm "$XDG_CONFIG_HOME/Trundlewick.ini"
+  check "a settings file's picture folder and messages: one warning per picture ($(cat err.txt))" \
+    test "$(grep -c "picture [12], only.bmp\|picture [12], gone.bmp" err.txt) $(wc -l <err.txt)" = "2 2"
+  "$tool" render settings.json -o plain --frames 0:3 --jobs 3 --quiet 2>/dev/null
+  check "a settings file's picture folder: the same frames" cmp -s settings/frame_00003.bmp plain/frame_00003.bmp
   # Where a relative name is found: beside the show, then here, then --pictures.
   "$tool" render shows/show.twk -o found --frames 0:1 --quiet --pictures away 2>err.txt
   check "--pictures finds the rest: no warning" test ! -s err.txt
@@ -327,7 +354,7 @@ interrupt)
     jobs=4; [ "$whom" = parent1 ] && jobs=1
     rm -rf out; setsid "$tool" render show.twk -o out --pattern moving --size 640x480 --jobs $jobs 2>err.txt &
     pid=$!
-    for _ in $(seq 100); do [ -e out/frame_00010.bmp ] && break; sleep 0.1; done
+    for _ in $(seq 600); do [ -e out/frame_00010.bmp ] && break; sleep 0.1; done
     if [ "$whom" = group ]; then kill -s "$sig" -- -"$pid"; else kill -s "$sig" "$pid"; fi
     wait "$pid"; got=$?
     sleep 0.2
@@ -339,12 +366,29 @@ interrupt)
     last=$(ls out | tail -1)
     check "SIG$sig to the $whom: the last frame is whole" test "$(stat -c %s "out/$last")" -eq $((54 + 640 * 480 * 4))
   done
+  # Ctrl-C typed on a terminal once the progress bar shows: the bar's line is ended
+  # before the one line that says so.
+  rm -rf out ts
+  { for _ in $(seq 600); do grep -q "/3000 frames" ts 2>/dev/null && break; sleep 0.1; done
+    printf '\003'
+    for _ in $(seq 600); do grep -q "interrupted" ts 2>/dev/null && break; sleep 0.1; done
+  } | timeout 120 script -qfec "$tool render show.twk -o out --pattern moving --size 640x480 --jobs 4" ts >/dev/null 2>&1
+  got=$?
+  check "Ctrl-C on a terminal: exit 130 ($got)" test "$got" -eq 130
+  check "Ctrl-C on a terminal: the progress bar was shown" grep -aq "\] [0-9]*/3000 frames" ts
+  check "Ctrl-C on a terminal: the message starts a line of its own" \
+    grep -aq "^trundlewick: interrupted by SIGINT: rendered [0-9]* of 3000 frames" ts
+  check "Ctrl-C on a terminal: no partial file" test -z "$(find out -name '*.part')"
   ;;
 
 stage)
   # The stage is 4:3 (640x480) unless asked, whatever the settings file says.
   make_show "$work/" || exit 1
-  printf '[Trundlewick]\r\nAspectMode=5625\r\n' >"$XDG_CONFIG_HOME/Trundlewick.ini"
+  printf '[Trundlewick]\r\nAspectMode=5625\r\nVideoColors=0\r\nAlphaBlur=0\r\n' >"$XDG_CONFIG_HOME/Trundlewick.ini"
+  # Nor its video colours and soft edges: a description that leaves them out has both on.
+  echo '{"length": 3, "pictures": []}' >flags.json
+  check "a settings file's video colours and soft edges change no JSON show" \
+    test "$("$tool" info --json <("$tool" build flags.json -o -) | grep -c '"videoColors": true\|"softEdges": true')" -eq 2
   err=$("$tool" render show.twk -o standard --frames 0:0 --size 1280x720 2>&1)
   check "the summary names the stage ($err)" grep -q "on a 640x480 (4:3) stage" <<<"$err"
   "$tool" render show.twk -o wide --frames 0:0 --size 1280x720 --aspect 16:9 --quiet
@@ -360,6 +404,8 @@ stage)
   err=$("$tool" build wide.json -o wide.twk 2>&1)
   check "build warns that show files do not hold the aspect ($err)" grep -q "render it with --aspect 16:9" <<<"$err"
   check "info prints the stage" grep -q "^stage: 853x480 (16:9)" <<<"$("$tool" info show.twk --aspect 16:9)"
+  check "info SHOW.json takes the JSON's stage" grep -q "^stage: 853x480 (16:9)" <<<"$("$tool" info wide.json)"
+  check "info SHOW.json --at: the states on its stage" grep -q "frame 2 on a 853x480 (16:9) stage" <<<"$("$tool" info wide.json --at 2)"
   # A 96 x 96 square on the stage stays square: 96/640 of the frame's width and 96/480
   # of its height (less the picture's transparent border pixel, scaled).
   convert -size 96x96 xc:white sq.bmp
@@ -385,6 +431,23 @@ fields)
     check "lower, frame $i: the other field is the frame at its time" cmp -s <(lines none/$f 1) <(lines lower/$f 1)
     check "lower, frame $i: the top line's field is later" differs <(lines none/$f 0) <(lines lower/$f 0)
   done
+  # Exactly half a frame later: a white bar moving 20 stage pixels a frame at one speed,
+  # on a stage the size of the frame, has its left edge 10 pixels on in the later field.
+  convert -size 40x40 xc:white w.bmp
+  echo '{"stamp": 7, "length": 11, "softEdges": false, "videoColors": false, "pictures": [{"file": "w.bmp", "keys": [
+    {"frame": 0, "x": 100, "y": 240, "width": 40, "height": 200, "ease": {"type": "None", "curves": false}},
+    {"frame": 10, "x": 300, "y": 240, "width": 40, "height": 200}]}]}' >bar.json
+  edge() { convert "$1" -crop "640x1+0+$2" +repage -depth 8 gray:- | od -An -tu1 -v -w1 | awk '$1 > 128 {print NR - 1; exit}'; }
+  for f in none upper lower; do "$tool" render bar.json -o bar-$f --size 640x480 --fields $f --quiet; done
+  while read -r f frame top second; do
+    got="$(edge bar-$f/frame_0000$frame.bmp 240) $(edge bar-$f/frame_0000$frame.bmp 241)"
+    check "--fields $f, frame $frame: the bar's edge on lines 240 and 241 ($got)" test "$got" = "$top $second"
+  done <<'EDGES'
+none 3 140 140
+upper 3 140 150
+lower 3 150 140
+upper 0 80 90
+EDGES
   ;;
 
 conventions)
@@ -394,6 +457,9 @@ conventions)
   check "the README has the same pipe" grep -q -- "-i - -pix_fmt yuv420p out.mp4" "$src/README.md"
   "$tool" render show.twk -o a --frames=2 --size=40x30 --format=tga --quiet
   check "--option=value and --frames N" test "$(ls a)" = frame_00002.tga
+  echo '{"length": 4, "pictures": []}' >nopics.json
+  "$tool" render nopics.json -o nopics --size 8x8 --quiet
+  check "a JSON show without pictures: its length is the JSON's" test "$(ls nopics | wc -l)" -eq 4
   # Standard input and output: build, info and decode.
   "$tool" build - -o - <show.json >piped.twk
   check "build - -o -" cmp -s piped.twk show.twk
@@ -412,9 +478,10 @@ conventions)
   err=$(echo junk | "$tool" decode - -o - 2>&1 >/dev/null)
   check "decode: stdin is named in the error ($err)" grep -q "^trundlewick: stdin: " <<<"$err"
   # info --at: every picture's state at a frame.
-  at=$("$tool" info show.twk --at 5)
+  at=$("$tool" info show.twk --at 5) at3=$("$tool" info show.twk --at 3)
   check "info --at 5: picture 1 at its last key" grep -Eq "^ +1 +500.00 +300.00 +120.00 +300.00 +200.00 +40.00" <<<"$at"
   check "info --at 0 --json" grep -q '"x": 100' <<<"$("$tool" info show.twk --at 0 --json)"
+  check "info SHOW.json --at: the same states as the built show" test "$("$tool" info show.json --at 3)" = "$at3"
   ;;
 
 preview)
