@@ -159,6 +159,43 @@ TEST_F(TimelineEdits, DropsThatChangeNothingOrMayNotChangeRecordNothing) {
     }
 }
 
+TEST_F(TimelineEdits, AKeyDragGoesOnOnlyWhileItsKeyIsStillThereToDrag) {
+    // The drag pressed key 2 of picture 1; between the press and the release the
+    // show changes under it.
+    struct Case {
+        const char* what;
+        int32_t current;
+        bool locked;
+        int32_t keyCount;
+        int32_t picture, key;
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"nothing changed", 1, false, 3, 1, 2, true},
+        {"another picture became current", 0, false, 3, 1, 2, false},
+        {"the picture was locked", 1, true, 3, 1, 2, false},
+        {"the key was deleted", 1, false, 2, 1, 2, false},
+        {"key 0 is never dragged", 1, false, 3, 1, 0, false},
+        {"no key pressed", 1, false, 3, 1, -1, false},
+        {"no picture pressed", -1, false, 3, -1, 2, false},
+        {"a picture beyond the slots", 40, false, 3, 40, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setTrack({0, 30, 120});
+        ShowEngine& e = *showEngine;
+        e.currentPicture = c.current;
+        e.locked[1] = c.locked;
+        e.keyCounts[1] = c.keyCount;
+        EXPECT_EQ(keyDragStillValid(c.picture, c.key), c.goesOn);
+        e.locked[1] = false;
+    }
+    delete showEngine;
+    showEngine = nullptr;
+    EXPECT_FALSE(keyDragStillValid(1, 2));
+    showEngine = new ShowEngine();
+}
+
 TEST_F(TimelineEdits, ATrackKeepsItsLastKeyAndAnEditTooLargeForTheRingEmptiesIt) {
     // Two keys, the second dropped off: the first stays.
     setTrack({0, 30});

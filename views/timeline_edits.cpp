@@ -96,6 +96,12 @@ int32_t frameInShow(int64_t frame) {
 
 int32_t keyFrameInShow(int32_t frame) { return frameInShow(frame); }
 
+bool keyDragStillValid(int32_t picture, int32_t key) {
+    if (showEngine == nullptr || key <= 0 || picture < 0 || picture >= pictureSlots) return false;
+    const ShowEngine& e = *showEngine;
+    return picture == e.currentPicture && !e.locked[picture] && key < e.keyCounts[picture];
+}
+
 bool dropKey(const KeyDrop& drop) {
     if (showEngine == nullptr) return false;
     ShowEngine& e = *showEngine;

@@ -14,6 +14,11 @@ struct KeyDrop {
     int32_t deleteBelow;  // a key dropped on a frame below this is deleted
 };
 
+// Whether a key drag that pressed key `key` of `picture` may still go on: that
+// picture is still the current one and unlocked, and the key still lies inside its
+// track after key 0 (which is never dragged). Otherwise the drag is cancelled.
+bool keyDragStillValid(int32_t picture, int32_t key);
+
 // Limits a frame to the frames a key can have: 0 .. showLength - 1.
 int32_t keyFrameInShow(int32_t frame);
 

@@ -37,13 +37,8 @@ int32_t currentPictureIndex() { return showEngine != nullptr ? showEngine->curre
 
 bool pictureLocked(int32_t p) { return showEngine != nullptr && p >= 0 && p < pictureSlots && showEngine->locked[p]; }
 
-// A key drag goes on only while its key is still there to drag: the same picture is
-// current, unlocked, and the key index lies inside its track after key 0.
 bool keyDragValid(const TimelineView& timeline) {
-    if (showEngine == nullptr || timeline.pressedKey <= 0) return false;
-    const int32_t p = timeline.pressedPicture;
-    return p == showEngine->currentPicture && p >= 0 && p < pictureSlots && !showEngine->locked[p] &&
-           timeline.pressedKey < showEngine->keyCounts[p];
+    return keyDragStillValid(timeline.pressedPicture, timeline.pressedKey);
 }
 
 int32_t clientWidth(const Window& w) {

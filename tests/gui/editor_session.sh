@@ -117,6 +117,44 @@ raise_views() {
     sleep 0.1
 }
 
+# The stage view: of the editor's untitled pop-ups (its two views), the upper one.
+stage_view() {
+    for w in $(xdotool search --onlyvisible --classname hostsim.exe 2>/dev/null); do
+        [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
+        echo "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^Y=//p') $w"
+    done | sort -n | head -1 | cut -d' ' -f2
+}
+
+# A click at this point of a window, spaced from the last click beyond the
+# double-click time.
+click_in() {
+    local X Y WIDTH HEIGHT now
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    now=$(date +%s%3N)
+    [ $((now - last_click)) -lt 700 ] && sleep 0.7
+    xdotool mousemove $((X + $2)) $(($3 < 0 ? Y + HEIGHT + $3 : Y + $3)) click 1
+    last_click=$(date +%s%3N)
+    sleep 0.2
+}
+
+# Keys reach the stage once a click has gone into it: a click on the empty stage
+# near its top left corner, far from the frame and its pictures. The editor takes
+# the keys back only through a click of its own, on its empty lower left part.
+focus_stage() {
+    local stage
+    stage=$(stage_view)
+    [ -n "$stage" ] || fail "no stage view"
+    click_in "$stage" 20 20
+}
+click_editor() { click_in "$editor" 200 -40; }
+
+# A settings line's value from the settings file ("(none)" when it has none).
+setting() {
+    local line
+    line=$(tr -d '\r' <"$settings_file" | grep -m1 "^$1=") || { echo "(none)"; return; }
+    echo "${line#*=}"
+}
+
 # In the file dialog of this title: type the path into the name field and press Enter.
 answer_file_dialog() {
     local title=$1 path=$2
@@ -171,6 +209,10 @@ apply_and_close() {
 
 # Bytes of a file as hex, for exact comparisons in messages.
 bytes_at() { od -An -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
+
+# Two show files that hold the same show: equal bytes apart from the change stamp
+# (bytes 2 and 3), which every write draws anew.
+same_show() { cmp -s <(tail -c +5 "$1") <(tail -c +5 "$2") && [ "$(bytes_at "$1" 0 2)" = "$(bytes_at "$2" 0 2)" ]; }
 
 # The message boxes of showMessage have an empty title, like the views: such a box is
 # found as a window that was not there before the action.

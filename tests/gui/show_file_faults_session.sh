@@ -33,8 +33,6 @@ build thirty "$thirty, {\"file\": \"$last\", \"keys\": [$key0]}"
 head -c -20 "$work/good.twk" >"$work/truncated.twk"
 cp "$work/pic.bmp" "$work/picture.twk"
 
-# Same show apart from the change stamp.
-same_show() { cmp -s <(tail -c +5 "$1") <(tail -c +5 "$2") && [ "$(bytes_at "$1" 0 2)" = "$(bytes_at "$2" 0 2)" ]; }
 pictures_in() { "$wine_run" "$tool" info --json "$1" 2>/dev/null | grep -c '"file"'; }
 
 start_editor ""

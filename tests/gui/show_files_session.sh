@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # A show built from nothing in the editor, as a person builds it: Load Picture through
-# the real file dialog, keys set with Enter, Blur Brush from the menu, a lock that
+# the real file dialog, the picture moved on the stage with the arrow keys, keys set
+# with Enter, Blur Brush from the menu, a lock that
 # refuses a key and is undone, Ctrl+S into a new file through the save dialog, New
 # Show answering its question (Cancel, Yes with the save cancelled, No), Load Show
 # back. The file must be exactly the show `trundlewick build` makes of the same
-# description, and loading it back must give that show again.
+# description, loading it back must give that show again, and the show Setup applies
+# at the end must be that show too. Every dialog remembers the folder of its file.
 #
 #   show_files_session.sh HOSTSIM WINE_RUN TOOL SCREENSHOTS
 set -uo pipefail
@@ -15,7 +17,7 @@ name=show_files_session
 convert -size 40x30 xc:'rgb(200,120,50)' "BMP3:$work/pic.bmp" || fail "no picture could be made"
 show="$work/built.twk"
 
-start_editor ""
+start_editor "" --setup "$(winpath "$work/new.twk")" --out "$(winpath "$work/applied.twk")"
 title_is "Quenthaven Trundlewick" || fail "a new editor is titled \"$(editor_title)\""
 
 # The picture, through the dialog, with a key at frame 0 and one at frame 30.
@@ -23,8 +25,12 @@ focus_editor
 keys ctrl+l
 answer_file_dialog Open "$(winpath "$work/pic.bmp")"
 raise_views
-focus_editor
+# 20 pixels right and 10 down on the stage; Enter stores the key at frame 0.
+focus_stage
+for _ in $(seq 20); do xdotool key Right; sleep 0.03; done
+for _ in $(seq 10); do xdotool key Down; sleep 0.03; done
 keys Return
+click_editor
 for _ in $(seq 30); do xdotool key plus; sleep 0.03; done
 keys Return
 menu_item 3 1  # Picture > Blur Brush
@@ -45,7 +51,7 @@ wait_until 5000 title_is "Quenthaven Trundlewick - built" || fail "after the sav
 
 # The same show described for the tool, with the stamp the editor drew.
 stamp=$(od -An -tu2 -j 2 -N 2 "$show" | tr -d ' ')
-key() { echo "{\"frame\": $1, \"x\": 320, \"y\": 240, \"width\": 40, \"height\": 30, \"rotation\": 0, \"amount\": 0,
+key() { echo "{\"frame\": $1, \"x\": 340, \"y\": 250, \"width\": 40, \"height\": 30, \"rotation\": 0, \"amount\": 0,
   \"ease\": {\"type\": \"Use Default\", \"speed\": 0, \"curves\": true}}"; }
 picture=$(winpath "$work/pic.bmp")
 cat >"$work/expected.json" <<JSON
@@ -95,12 +101,17 @@ sleep 1
 no_window "Save As" || fail "Ctrl+S on a loaded show asked for a name"
 wait_until 5000 sh -c "! cmp -s '$show' '$work/saved.twk'" || fail "Ctrl+S did not write the loaded show"
 # Only the stamp differs: the loaded show is the saved one.
-cmp <(tail -c +5 "$show") <(tail -c +5 "$work/saved.twk") >/dev/null &&
-    [ "$(bytes_at "$show" 0 2)" = "$(bytes_at "$work/saved.twk" 0 2)" ] ||
-    fail "the show loaded back is not the show saved"
+same_show "$show" "$work/saved.twk" || fail "the show loaded back is not the show saved"
 
 apply_and_close
 grep -q "Setup: result 0" "$work/hostsim.log" || fail "Setup did not apply: $(cat "$work/hostsim.log")"
+# What Setup applied is the show of the file, byte for byte apart from the stamp.
+same_show "$work/applied.twk" "$show" || fail "the applied show is not the show of $show"
+# The last file chosen in a dialog was the show's: its folder is remembered.
+folder=$(winpath "$work/")
+[ "$(setting InitialFolder)" = "$folder" ] || fail "InitialFolder is \"$(setting InitialFolder)\", not \"$folder\""
+[ "$(setting InitialVrefnum)" = 0 ] && [ "$(setting InitialParID)" = 0 ] ||
+    fail "the folder's numbers are $(setting InitialVrefnum) and $(setting InitialParID)"
 end_session
 rm -rf "$work"
 echo "show files session: passed"

@@ -1,0 +1,59 @@
+// What the editor command sessions share: a fixture with a folder and a small picture
+// of its own, no stored preferences and a screenshot of every failure, and the end of
+// a run, Ctrl+Q, with the block Setup hands back.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor_kit.h"
+#include "tests/picture_fixtures.h"
+
+namespace commandsession {
+
+class PictureFolderTest : public ::testing::Test {
+protected:
+    PictureFolderTest(const char* folderName, const char* pictureName, fixtures::Pixel colour)
+        : folderName(folderName), pictureName(pictureName), colour(colour) {}
+    void SetUp() override {
+        if (!guitest::haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+        folder = fixtures::temporaryFolder(folderName);
+        picture = folder + pictureName;
+        fixtures::writeFile(picture, fixtures::solidBmp(64, 48, colour));
+        editorkit::removeSettings();
+    }
+    void TearDown() override {
+        if (HasFailure()) guitest::takeScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    std::string folder, picture;
+
+private:
+    const char *folderName, *pictureName;
+    fixtures::Pixel colour;
+};
+
+// Ctrl+Q in the editor, then the block of the applied run; a failure says what the
+// editor showed (and saves a screenshot under this name) when the run did not end
+// applied.
+inline ::testing::AssertionResult applyRun(editorkit::EditorSession& session, const std::string& shot,
+                                           editorkit::Bytes& block) {
+    if (!session.focusEditor() || !editorkit::EditorWindows::keys("ctrl+q"))
+        return ::testing::AssertionFailure() << "no input reached the editor";
+    const int32_t result = session.waitForEnd();
+    if (result != 0) return ::testing::AssertionFailure() << "Setup ended with " << result << "; " << session.describe(shot);
+    block = session.block();
+    return ::testing::AssertionSuccess();
+}
+
+// The same, with the applied show read back.
+inline ::testing::AssertionResult applyAndRead(editorkit::EditorSession& session, const std::string& shot,
+                                               editorkit::ReadShow& applied) {
+    editorkit::Bytes block;
+    ::testing::AssertionResult ran = applyRun(session, shot, block);
+    if (!ran) return ran;
+    applied = editorkit::readStoredShow(block);
+    if (!applied.ok) return ::testing::AssertionFailure() << "the applied block holds no show";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace commandsession

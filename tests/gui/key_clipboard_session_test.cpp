@@ -1,0 +1,154 @@
+// The key clipboard in a Setup of the built plug-in, worked with real keys and the
+// real menus: a key cut at one frame and pasted at another takes its position, size,
+// rotation and ease there and keeps that frame's own amount; Undo and Redo take the
+// paste and the cut back and again; a locked picture refuses the paste. The Edit
+// menu's items are read at every step, and what Setup applies is read key by key.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/editor_commands.h"
+#include "command_session.h"
+#include "tests/test_keys.h"
+
+namespace {
+
+using editorkit::EditorSession;
+using editorkit::EditorWindows;
+using editorkit::ShowPicture;
+
+// The enabled Edit items as letters: Z undo, Y redo, X cut, C copy, V paste, D delete.
+std::string enabledEditItems(const EditorSession& session) {
+    const std::pair<int32_t, char> items[] = {{commandUndo, 'Z'}, {commandRedo, 'Y'},  {commandCut, 'X'},
+                                              {commandCopy, 'C'}, {commandPaste, 'V'}, {commandDelete, 'D'}};
+    std::string out;
+    for (const auto& item : items) {
+        if (session.menuState(item.first) == -1) return "(no Edit menu)";
+        if (session.enabled(item.first)) out += item.second;
+    }
+    return out;
+}
+
+// A menu item chosen with the keyboard: F10, the menu's place from the left, the
+// item's place from the top (separators are not counted), Enter.
+std::string menuKeys(int menu, int item) {
+    std::string keys = "key --delay 80 F10";
+    for (int i = 0; i < menu; ++i) keys += " Right";
+    keys += " Down";
+    for (int i = 0; i < item; ++i) keys += " Down";
+    return keys + " Return";
+}
+
+// Strokes (an xdotool script) sent in order, waiting (bounded) until all of them
+// have gone to the display, so that the next input cannot overtake them: the
+// script's last step leaves a mark file, which the test waits for.
+bool strokes(const std::string& script) {
+    static int count = 0;
+    const std::string mark = "/tmp/trundlewick-strokes-" + std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(++count);
+    const std::string seen = "Z:" + mark;  // the same file through Wine's drive of the root
+    if (!guitest::xdotool(script + " exec touch " + mark)) return false;
+    const bool sent = editorkit::waitFor([&] { return GetFileAttributesA(seen.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                                         30000);
+    DeleteFileA(seen.c_str());
+    return sent;
+}
+
+// Thirty single frames on with "+", each its own stroke.
+std::string thirtyFramesOn() {
+    std::string script;
+    for (int i = 0; i < 30; ++i) script += "key plus sleep 0.05 ";
+    return script;
+}
+
+class KeyClipboardSession : public commandsession::PictureFolderTest {
+protected:
+    KeyClipboardSession()
+        : PictureFolderTest("trundlewick-key-clipboard", "amber.bmp", fixtures::Pixel{0, 160, 230, 255}) {}
+    // Waits for the Edit menu to show exactly these items enabled.
+    static ::testing::AssertionResult editMenuIs(EditorSession& session, const std::string& want) {
+        if (editorkit::waitFor([&] { return enabledEditItems(session) == want; }, 8000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "Edit menu enables \"" << enabledEditItems(session)
+                                             << "\", expected \"" << want << "\"";
+    }
+};
+
+TEST_F(KeyClipboardSession, CutAndPasteMoveAKeyAndUndoRedoTakeThemBack) {
+    const KeyFrame first = testKey(0, 200, 150, 64, 48, 0, 10);
+    const KeyFrame cut = testKey(60, 400, 300, 96, 72, 15, 30, 2005);
+    // What the paste at frame 90 leaves there: the cut key's position, size, rotation
+    // and ease, the amount the show has at frame 90 (key 0's, the only key left).
+    KeyFrame pasted = cut;
+    pasted.frame = 90;
+    pasted.amount = first.amount;
+    struct Case {
+        const char* name;
+        bool lockFirst;           // Lock from the Picture menu before the paste
+        std::string paste;        // the strokes that paste at frame 90
+        const char* afterPaste;   // the Edit menu then, at frame 90
+        const char* keysAfter;    // then, before Ctrl+Q (none: nothing more)
+        const char* menuAfter;    // the Edit menu after them
+        std::vector<KeyFrame> applied;
+    };
+    const Case cases[] = {
+        {"Ctrl+V pastes at frame 90", false, "key ctrl+v", "ZXCVD", "", "", {first, pasted}},
+        {"Paste from the Edit menu", false, menuKeys(1, 4), "ZXCVD", "", "", {first, pasted}},
+        {"Undo takes the paste back", false, "key ctrl+v", "ZXCVD", "ctrl+z", "ZYV", {first}},
+        {"Redo pastes again", false, "key ctrl+v", "ZXCVD", "ctrl+z ctrl+y", "ZXCVD", {first, pasted}},
+        {"two Undos put the cut key back", false, "key ctrl+v", "ZXCVD", "ctrl+z ctrl+z", "YV", {first, cut}},
+        // A locked picture has no selected key and takes no paste.
+        {"a locked picture takes no paste", true, "key ctrl+v", "ZV", "", "", {first}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorSession session;
+        const editorkit::Bytes show = editorkit::storedShow({ShowPicture{picture, {first, cut}}});
+        ASSERT_TRUE(session.open(&show)) << session.problem << session.describe("key-clipboard-not-open");
+        // Home goes to frame 0 (the frame is the process's, kept from an earlier
+        // run), where key 0 is selected; Tab to the next key, at frame 60.
+        ASSERT_TRUE(session.focusEditor());
+        ASSERT_TRUE(strokes("key Home"));
+        ASSERT_TRUE(editMenuIs(session, "C")) << session.describe("key-clipboard-home");
+        ASSERT_TRUE(strokes("key Tab"));
+        ASSERT_TRUE(editMenuIs(session, "XCD")) << session.describe("key-clipboard-selected");
+        ASSERT_TRUE(strokes("key ctrl+x"));
+        ASSERT_TRUE(editMenuIs(session, "ZV")) << session.describe("key-clipboard-cut");
+
+        if (c.lockFirst) {
+            ASSERT_TRUE(strokes(thirtyFramesOn() + menuKeys(3, 7)));  // Picture > Lock
+            ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 5000))
+                << session.describe("key-clipboard-lock");
+            ASSERT_TRUE(session.focusEditor());
+            ASSERT_TRUE(strokes(c.paste));
+        } else {
+            ASSERT_TRUE(strokes(thirtyFramesOn() + c.paste));
+        }
+        EXPECT_TRUE(editMenuIs(session, c.afterPaste)) << session.describe("key-clipboard-pasted");
+        if (c.keysAfter[0]) {
+            ASSERT_TRUE(session.focusEditor());
+            ASSERT_TRUE(strokes(std::string("key --delay 60 ") + c.keysAfter));
+            EXPECT_TRUE(editMenuIs(session, c.menuAfter)) << session.describe("key-clipboard-after");
+        }
+
+        editorkit::ReadShow applied;
+        ASSERT_TRUE(commandsession::applyAndRead(session, "key-clipboard-apply", applied));
+        ASSERT_EQ(applied.pictureCount, 1);
+        ASSERT_EQ(applied.keys[0].size(), c.applied.size());
+        for (size_t k = 0; k < c.applied.size(); ++k) {
+            SCOPED_TRACE("key " + std::to_string(k));
+            const KeyFrame &got = applied.keys[0][k], &want = c.applied[k];
+            EXPECT_EQ(got.frame, want.frame);
+            EXPECT_EQ(got.x, want.x);
+            EXPECT_EQ(got.y, want.y);
+            EXPECT_EQ(got.width, want.width);
+            EXPECT_EQ(got.height, want.height);
+            EXPECT_EQ(got.rotation, want.rotation);
+            EXPECT_EQ(got.ease, want.ease);
+            EXPECT_EQ(got.amount, want.amount);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The Picture menu and the show commands in a Setup of the built plug-in: the brush
+// and lock marks after Load Show belong to the picture that is current after the
+// load, and Tint Brush chooses its colour in the colour chooser over the stage (OK
+// stores it, Cancel keeps the old one). What Setup applies is read back exactly.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/colour_models.h"
+#include "editor/editor_commands.h"
+#include "command_session.h"
+#include "tests/test_keys.h"
+
+namespace {
+
+using editorkit::EditorSession;
+using editorkit::EditorWindows;
+using editorkit::ShowPicture;
+
+class PictureCommandsTest : public commandsession::PictureFolderTest {
+protected:
+    PictureCommandsTest()
+        : PictureFolderTest("trundlewick-picture-commands", "green.bmp", fixtures::Pixel{0, 200, 0, 255}) {}
+    ShowPicture withBrush(int32_t effect, bool locked) {
+        return ShowPicture{picture, {testKey(0, 200, 150, 64, 48)}, effect, locked};
+    }
+    void open(EditorSession& session, const editorkit::Bytes& show) {
+        ASSERT_TRUE(session.open(&show)) << session.problem << session.describe("picture-commands-not-open");
+    }
+    // The brush item marked in the Picture menu, 0 when none is.
+    static int32_t markedBrush(const EditorSession& session) {
+        int32_t marked = 0;
+        for (int32_t id = commandNormalImage; id <= commandNoColorBrush; ++id)
+            if (session.checked(id)) marked = marked ? -1 : id;
+        return marked;
+    }
+};
+
+TEST_F(PictureCommandsTest, LoadShowMarksTheBrushAndLockOfThePictureCurrentAfterIt) {
+    const editorkit::Bytes first =
+        editorkit::storedShow({withBrush(effectNormal, false), withBrush(effectDarken, true)});
+    // The file's second picture has a brush and lock of its own, so marks taken from
+    // the picture that was current before the load would show them.
+    const editorkit::Bytes loaded =
+        editorkit::storedShow({withBrush(effectBlur, false), withBrush(effectPixelate, true)});
+    const std::string file = folder + "loaded.twk";
+    ASSERT_TRUE(editorkit::writeBytes(file, loaded));
+
+    EditorSession session;
+    open(session, first);
+    ASSERT_TRUE(session.focusEditor());
+    ASSERT_TRUE(EditorWindows::keys("Next"));  // the next picture: the darkened, locked one
+    ASSERT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandDarkenBrush; }, 5000))
+        << session.describe("picture-commands-next");
+    EXPECT_TRUE(session.checked(commandLock));
+
+    gui::DialogWatcher watcher(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, file.c_str()); }, 10000);
+    ASSERT_TRUE(EditorWindows::keys("ctrl+o"));
+    watcher.finish();
+    ASSERT_TRUE(watcher.seen()) << watcher.screen;
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.title() == "Quenthaven Trundlewick - loaded"; }, 5000))
+        << session.title() << session.describe("picture-commands-loaded");
+    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandBlurBrush; }, 5000))
+        << "marked: " << markedBrush(session);
+    EXPECT_FALSE(session.checked(commandLock));
+
+    editorkit::ReadShow applied;
+    ASSERT_TRUE(commandsession::applyAndRead(session, "picture-commands-apply", applied));
+    ASSERT_EQ(applied.pictureCount, 2);
+    EXPECT_EQ(applied.effects, (std::vector<int32_t>{effectBlur, effectPixelate}));
+    EXPECT_EQ(applied.locked, (std::vector<bool>{false, true}));
+}
+
+TEST_F(PictureCommandsTest, TintBrushTakesTheChosenColourAndKeepsTheOldOneOnCancel) {
+    int32_t r, g, b;
+    hlsToRgb(120, 120, 240, r, g, b);
+    const uint32_t cyan = colourFromRgb(r, g, b);
+    // The chooser at (50, 50) of the stage: the hue ramp's middle, then OK or Cancel.
+    const int cx = 165, d = 90;
+    struct Case {
+        const char* name;
+        int buttonX;
+        uint32_t tint;
+    };
+    const Case cases[] = {{"OK", cx + 75, cyan}, {"Cancel", cx + 5, 0x0000FF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorSession session;
+        open(session, editorkit::storedShow({withBrush(effectNormal, false)}));
+        ASSERT_TRUE(session.command(commandTintBrush));
+        // The chooser is up once its light grey panel shows on the stage.
+        ASSERT_TRUE(editorkit::waitFor(
+            [&] { return EditorWindows::pixel(session.stage, 53, 80) == RGB(0xC0, 0xC0, 0xC0); }, 5000))
+            << session.describe("picture-commands-chooser");
+        ASSERT_TRUE(session.clickAt(session.stage, cx, d + 138));
+        ASSERT_TRUE(session.clickAt(session.stage, c.buttonX, 260));
+        ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandTintBrush); }, 5000));
+        editorkit::Bytes block;
+        ASSERT_TRUE(commandsession::applyRun(session, "picture-commands-tint", block));
+        const editorkit::ReadShow applied = editorkit::readStoredShow(block);
+        ASSERT_TRUE(applied.ok);
+        EXPECT_EQ(applied.effects, std::vector<int32_t>{effectTint});
+        uint32_t tint = 0;
+        ASSERT_GE(block.size(), size_t(334 + 270));
+        std::memcpy(&tint, block.data() + 334 + 266, 4);
+        EXPECT_EQ(tint, c.tint);
+    }
+}
+
+
+// The value of a settings line ("Key=value"), or "(none)" when the file has none.
+std::string settingValue(const std::string& text, const std::string& key) {
+    const std::string start = key + "=";
+    size_t at = 0;
+    while ((at = text.find(start, at)) != std::string::npos) {
+        if (at == 0 || text[at - 1] == '\n') {
+            const size_t from = at + start.size();
+            return text.substr(from, text.find_first_of("\r\n", from) - from);
+        }
+        at += start.size();
+    }
+    return "(none)";
+}
+
+// The folder of the last file chosen in any dialog is remembered: Load Picture's,
+// then Save Show's, and the next Setup's Load Show starts there, so a bare name is
+// found in it. The saved file holds exactly the bytes Setup applies (its stamp
+// apart, which every write draws anew).
+TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
+    const std::string shows = folder + "shows\\";
+    CreateDirectoryA(shows.c_str(), nullptr);
+    const std::string file = shows + "kept.twk";
+    editorkit::Bytes saved, applied;
+    {
+        EditorSession session;
+        open(session, editorkit::storedShow({}));
+        gui::DialogWatcher opened(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, picture.c_str()); },
+                                  10000);
+        ASSERT_TRUE(session.focusEditor());
+        ASSERT_TRUE(EditorWindows::keys("ctrl+l"));
+        opened.finish();
+        ASSERT_TRUE(opened.seen()) << opened.screen;
+        EXPECT_TRUE(gui::anyTextContains(opened.texts, "All Graphics Files")) << opened.screen;
+
+        gui::DialogWatcher named(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, file.c_str()); }, 10000);
+        ASSERT_TRUE(session.focusEditor());
+        ASSERT_TRUE(EditorWindows::keys("ctrl+s"));
+        named.finish();
+        ASSERT_TRUE(named.seen()) << named.screen;
+        EXPECT_TRUE(gui::anyTextContains(named.texts, "Trundlewick Files (*.twk)")) << named.screen;
+        ASSERT_TRUE(editorkit::waitFor([&] { return session.title() == "Quenthaven Trundlewick - kept"; }, 5000))
+            << session.title() << session.describe("picture-commands-saved");
+        ASSERT_TRUE(commandsession::applyRun(session, "picture-commands-saved-apply", applied));
+        ASSERT_TRUE(editorkit::readBytes(file, saved));
+    }
+    ASSERT_EQ(saved.size(), applied.size());
+    ASSERT_GE(saved.size(), 4u);
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (i == 2 || i == 3) continue;  // the stamp
+        ASSERT_EQ(saved[i], applied[i]) << "byte " << i;
+    }
+    const editorkit::ReadShow kept = editorkit::readStoredShow(saved);
+    ASSERT_TRUE(kept.ok);
+    EXPECT_EQ(kept.pictureCount, 1);
+
+    const std::string settings = editorkit::settingsText();
+    EXPECT_EQ(_stricmp(settingValue(settings, "InitialFolder").c_str(), shows.c_str()), 0) << settings;
+    EXPECT_EQ(settingValue(settings, "InitialVrefnum"), "0") << settings;
+    EXPECT_EQ(settingValue(settings, "InitialParID"), "0") << settings;
+
+    // A new Setup on another show: Load Show starts in the remembered folder.
+    EditorSession session;
+    open(session, editorkit::storedShow({withBrush(effectDarken, true), withBrush(effectBlur, false)}));
+    gui::DialogWatcher loaded(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, "kept.twk"); }, 10000);
+    ASSERT_TRUE(session.focusEditor());
+    ASSERT_TRUE(EditorWindows::keys("ctrl+o"));
+    loaded.finish();
+    ASSERT_TRUE(loaded.seen()) << loaded.screen;
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.title() == "Quenthaven Trundlewick - kept"; }, 5000))
+        << session.title() << session.describe("picture-commands-reloaded");
+    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandNormalImage; }, 5000));
+    EXPECT_FALSE(session.checked(commandLock));
+    editorkit::ReadShow reloaded;
+    ASSERT_TRUE(commandsession::applyAndRead(session, "picture-commands-reloaded-apply", reloaded));
+    EXPECT_EQ(reloaded.pictureCount, 1);
+    EXPECT_EQ(reloaded.effects, std::vector<int32_t>{effectNormal});
+}
+
+}  // namespace

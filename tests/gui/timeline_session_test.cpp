@@ -1,0 +1,277 @@
+// The timeline as a person works it, inside the built plug-in's Setup on a thread of
+// this program: real pointer input from xdotool, with the button held while the show
+// changes under a drag; the Edit menu read with GetMenuState as the time line moves
+// over the keys; the timeline's pixels read back (the time line, the key discs, the
+// drag markers inverted over the rows); and the block Setup hands back read key by key.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/editor_commands.h"
+#include "editor_kit.h"
+#include "tests/picture_fixtures.h"
+#include "tests/test_keys.h"
+
+namespace {
+
+using editorkit::EditorSession;
+using editorkit::EditorWindows;
+using editorkit::ShowPicture;
+
+constexpr COLORREF red = RGB(255, 0, 0), black = RGB(0, 0, 0), cyan = RGB(0, 255, 255);
+
+// A 300-frame show at 29.97 frames a second gets one second a ruler cell: a frame is
+// two pixels, frame 0 at x 4; row k's middle is at y 22 + 15 k.
+int frameX(int frame) { return 4 + frame * 2; }
+int rowY(int row) { return 22 + 15 * row; }
+// A key's disc (not its white middle) beside its frame: marks stand 6 pixels before
+// the frame, except key 0's, which stands at the row's start.
+int discX(int frame) { return frameX(frame) - 5; }
+constexpr int firstDiscX = 7;
+
+class TimelineSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!guitest::haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+        folder = fixtures::temporaryFolder("trundlewick-timeline-session");
+        picture = folder + "blue.bmp";
+        fixtures::writeFile(picture, fixtures::solidBmp(64, 48, fixtures::Pixel{255, 0, 0, 255}));
+        editorkit::removeSettings();
+    }
+    void TearDown() override {
+        if (HasFailure() && session.running()) std::printf("%s\n", session.describe("timeline-session-failure").c_str());
+        session.end();
+    }
+
+    // Picture 0 (no brush) with keys at 0, 30 and 120; picture 1 (blur) at 0, 60, 90.
+    void open(bool markSecondKeyOfPicture1 = false) {
+        std::vector<ShowPicture> pictures = {
+            ShowPicture{picture, {testKey(0, 100, 100, 64, 48), testKey(30, 200, 150, 64, 48), testKey(120, 300, 200, 64, 48)}},
+            ShowPicture{picture, {testKey(0, 400, 100, 64, 48), testKey(60, 450, 150, 64, 48), testKey(90, 500, 200, 64, 48)},
+                        1000},
+        };
+        if (markSecondKeyOfPicture1) pictures[1].keys[1].marked = 1;
+        given = editorkit::storedShow(pictures);
+        ASSERT_FALSE(given.empty());
+        ASSERT_TRUE(session.open(&given)) << session.problem << session.describe("timeline-session-not-open");
+        ASSERT_TRUE(settled());
+        ASSERT_TRUE(session.focusEditor());
+    }
+    // The timeline has drawn the current picture's row.
+    bool settled() {
+        return editorkit::waitFor([&] { return EditorWindows::pixel(session.timeline, frameX(250), rowY(0)) != CLR_INVALID &&
+                                               EditorWindows::pixel(session.timeline, frameX(250), rowY(0)) != RGB(192, 192, 192); },
+                                  5000);
+    }
+    COLORREF at(int x, int y) const { return EditorWindows::pixel(session.timeline, x, y); }
+    bool becomes(int x, int y, COLORREF colour) {
+        return editorkit::waitFor([&] { return at(x, y) == colour; }, 5000);
+    }
+
+    // Runs a pointer script over the timeline that ends at client (x, y), and waits
+    // until the pointer is there with the button as asked: the script's last step
+    // moves the pointer there, so its arrival says the script has run.
+    bool pointer(const std::string& script, int x, int y, bool buttonDown) {
+        const POINT p = EditorWindows::onScreen(session.timeline, x, y);
+        if (!guitest::xdotool(script + " mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y)))
+            return false;
+        return editorkit::waitFor(
+            [&] {
+                POINT now = {};
+                GetCursorPos(&now);
+                const bool down = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+                return now.x == p.x && now.y == p.y && down == buttonDown;
+            },
+            8000);
+    }
+    std::string moveTo(int x, int y) const {
+        const POINT p = EditorWindows::onScreen(session.timeline, x, y);
+        return "mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y);
+    }
+    // Press at (x, y) and move in steps 30 ms apart to (x1, y1), the button held. No
+    // two steps go to one place: xdotool would wait for ever for that move.
+    bool pressAndMove(int x, int y, int x1, int y1) {
+        POINT now = {};
+        GetCursorPos(&now);
+        const POINT start = EditorWindows::onScreen(session.timeline, x, y);
+        std::string script = now.x == start.x && now.y == start.y ? "" : moveTo(x, y);
+        script += " sleep 0.6 mousedown 1";
+        int lastX = x, lastY = y;
+        for (int i = 1; i < 4; ++i) {
+            const int sx = x + (x1 - x) * i / 4, sy = y + (y1 - y) * i / 4;
+            if ((sx == lastX && sy == lastY) || (sx == x1 && sy == y1)) continue;
+            script += " sleep 0.03 " + moveTo(sx, sy);
+            lastX = sx, lastY = sy;
+        }
+        return pointer(script, x1, y1, true);
+    }
+    bool pressAndMove(int x, int y, int x1) { return pressAndMove(x, y, x1, y); }
+    // Moves on to (x, y), releases there, and steps one pixel aside to say it is done.
+    bool moveAndRelease(int x, int y) {
+        return pointer(moveTo(x - 1, y) + " sleep 0.03 " + moveTo(x, y) + " sleep 0.05 mouseup 1", x + 1, y, false);
+    }
+    // A click in the ruler, clear of the keys (a press near a key would drag it),
+    // scrubs the time to a frame: the release sets it.
+    bool scrubTo(int frame) { return session.clickAt(session.timeline, frameX(frame), 8); }
+    // The red time line crosses the row at x, pen 2 wide.
+    bool lineAt(int x) {
+        return editorkit::waitFor([&] { return at(x, rowY(0) + 6) == red || at(x - 1, rowY(0) + 6) == red; }, 5000);
+    }
+
+    void expand() {
+        RECT r;
+        GetWindowRect(session.timeline, &r);
+        POINT corner = {r.left, r.top};
+        ScreenToClient(session.editor, &corner);
+        const int b = EditorWindows::clientRect(session.editor).bottom;
+        ASSERT_TRUE(session.clickAt(session.editor, corner.x - 14, b - 22));
+        ASSERT_TRUE(editorkit::waitFor([&] { return at(frameX(250), rowY(1)) == cyan; }, 5000))
+            << session.describe("timeline-session-expand");
+    }
+
+    // Applies with Ctrl+Q and reads the block Setup hands back.
+    editorkit::ReadShow apply() {
+        EXPECT_TRUE(session.command(commandApplyAndClose));
+        EXPECT_EQ(session.waitForEnd(), 0) << session.describe("timeline-session-apply");
+        return editorkit::readStoredShow(session.block());
+    }
+    static std::vector<int32_t> frames(const editorkit::ReadShow& show, int p) {
+        std::vector<int32_t> f;
+        if (p < int(show.keys.size()))
+            for (const KeyFrame& k : show.keys[size_t(p)]) f.push_back(k.frame);
+        return f;
+    }
+
+    std::string folder, picture;
+    editorkit::Bytes given;
+    EditorSession session;
+};
+
+TEST_F(TimelineSession, TheEditMenuActsOnTheCurrentPicturesKeyUnderTheTimeLine) {
+    open();
+    struct Step {
+        const char* what;
+        int frame;
+        bool copy, cutAndDelete;
+        int selectedDiscX;  // the disc drawn red, 0 for none
+    };
+    const Step steps[] = {
+        {"on key 1", 30, true, true, discX(30)},
+        {"between the keys", 75, false, false, 0},
+        {"on key 2, three frames after it", 123, true, true, discX(120)},
+        {"on key 0: copied, never cut", 0, true, false, firstDiscX},
+        {"just past key 1's mark", 35, false, false, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(scrubTo(s.frame));
+        // The red time line stands where the release set the time, over the row.
+        EXPECT_TRUE(lineAt(frameX(s.frame))) << session.describe("timeline-line");
+        EXPECT_TRUE(editorkit::waitFor([&] { return session.enabled(commandCopy) == s.copy; }, 3000));
+        EXPECT_EQ(session.enabled(commandCut), s.cutAndDelete);
+        EXPECT_EQ(session.enabled(commandDelete), s.cutAndDelete);
+        for (int frame : {30, 120}) {
+            const int x = discX(frame);
+            EXPECT_EQ(at(x, rowY(0)), x == s.selectedDiscX ? red : black) << "disc of the key at " << frame;
+        }
+        EXPECT_EQ(at(firstDiscX, rowY(0)), s.selectedDiscX == firstDiscX ? red : black) << "disc of key 0";
+    }
+    // The time on key 2: Delete takes that key and no other.
+    ASSERT_TRUE(scrubTo(121));
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.enabled(commandDelete); }, 3000));
+    ASSERT_TRUE(session.command(commandDelete));
+    EXPECT_TRUE(becomes(discX(120), rowY(0), cyan));
+    const editorkit::ReadShow applied = apply();
+    ASSERT_TRUE(applied.ok);
+    EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 30}));
+    EXPECT_EQ(frames(applied, 1), (std::vector<int32_t>{0, 60, 90}));
+}
+
+TEST_F(TimelineSession, AMarkedKeyOfAnotherRowIsDrawnButNeverLetsDeleteReachTheCurrentPicture) {
+    open(true);
+    expand();
+    guitest::takeScreenshot("timeline_session_marked");
+    // Picture 1's marked key shows the red disc on its cyan row; picture 0's row is
+    // yellow and the time (frame 0 after a click between its keys) stands on no key.
+    ASSERT_TRUE(scrubTo(75));
+    EXPECT_TRUE(becomes(discX(60), rowY(1), red));
+    EXPECT_EQ(at(frameX(250), rowY(0)), RGB(255, 255, 0));
+    EXPECT_TRUE(editorkit::waitFor([&] { return !session.enabled(commandCopy); }, 3000));
+    EXPECT_FALSE(session.enabled(commandCut));
+    EXPECT_FALSE(session.enabled(commandDelete));
+    ASSERT_TRUE(session.command(commandDelete));
+    ASSERT_TRUE(session.command(commandCut));
+    const editorkit::ReadShow applied = apply();
+    ASSERT_TRUE(applied.ok);
+    EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 30, 120}));
+    EXPECT_EQ(frames(applied, 1), (std::vector<int32_t>{0, 60, 90}));
+}
+
+TEST_F(TimelineSession, AKeyDragShowsItsMarkerAndEndsWithoutAChangeWhenTheShowChangesUnderIt) {
+    open();
+    // A drag of key 1 held over frame 90: the marker, inverted over the cyan row,
+    // shows red where the row is cyan; the key has not moved yet.
+    ASSERT_TRUE(pressAndMove(frameX(30), rowY(0), frameX(90)));
+    bool markerShown = false;
+    for (int y = rowY(0) - 6; y <= rowY(0) + 6 && !markerShown; ++y)
+        for (int x = frameX(90) - 6; x <= frameX(90) + 6 && !markerShown; ++x) markerShown = at(x, y) == red;
+    EXPECT_TRUE(markerShown) << session.describe("timeline-key-marker");
+    EXPECT_EQ(at(discX(30), rowY(0)), black);
+    guitest::takeScreenshot("timeline_session_key_marker");
+    // Another picture becomes current while the button is held ('"' is Next
+    // Picture): the drag is over, and its release moves no key of either picture.
+    ASSERT_TRUE(EditorWindows::keys("quotedbl"));
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandBlurBrush); }, 3000))
+        << session.describe("timeline-next-picture");
+    ASSERT_TRUE(moveAndRelease(frameX(100), rowY(0)));
+    EXPECT_TRUE(lineAt(frameX(100))) << "the release still sets the time";
+
+    // Back on picture 0, the button held on key 1: the picture is locked meanwhile.
+    ASSERT_TRUE(EditorWindows::keys("exclam"));
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandNormalImage); }, 3000));
+    ASSERT_TRUE(pressAndMove(frameX(30), rowY(0), frameX(80)));
+    ASSERT_TRUE(session.command(commandLock));
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 3000));
+    ASSERT_TRUE(moveAndRelease(frameX(85), rowY(0)));
+    ASSERT_TRUE(session.command(commandLock));
+    ASSERT_TRUE(editorkit::waitFor([&] { return !session.checked(commandLock); }, 3000));
+
+    // A drag released over the stage is cancelled by the stage.
+    ASSERT_TRUE(pressAndMove(frameX(30), rowY(0), frameX(70)));
+    const POINT inStage = EditorWindows::between(session.stage, session.timeline, 200, 200);
+    ASSERT_TRUE(pointer(moveTo(frameX(70), -20) + " sleep 0.03 " + moveTo(inStage.x, inStage.y) + " sleep 0.05 mouseup 1",
+                        inStage.x + 1, inStage.y, false));
+    // A drag that goes on undisturbed moves the key, so the checks above can see one.
+    ASSERT_TRUE(pressAndMove(frameX(120), rowY(0), frameX(140)));
+    ASSERT_TRUE(moveAndRelease(frameX(150), rowY(0)));
+    EXPECT_TRUE(becomes(discX(150), rowY(0), red)) << "the moved key stands under the time line";
+
+    const editorkit::ReadShow applied = apply();
+    ASSERT_TRUE(applied.ok);
+    EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 30, 150}));
+    EXPECT_EQ(frames(applied, 1), (std::vector<int32_t>{0, 60, 90}));
+    EXPECT_FALSE(applied.locked[0]);
+}
+
+TEST_F(TimelineSession, ARowDragShowsTheBarSnappedToTheRowUnderThePointer) {
+    open();
+    expand();
+    // The first key pressed and held over row 1: the bar, inverted, lies snapped to
+    // row 1 (red where the row is cyan), not row 0.
+    ASSERT_TRUE(pressAndMove(frameX(1), rowY(0), frameX(1), rowY(1) + 3));
+    const int barTop = 16 + 15;  // the top of row 1's inner area
+    EXPECT_TRUE(becomes(frameX(250), barTop, red)) << session.describe("timeline-row-marker");
+    EXPECT_EQ(at(frameX(250), 16), RGB(255, 255, 0)) << "the bar left row 0";
+    guitest::takeScreenshot("timeline_session_row_marker");
+    ASSERT_TRUE(moveAndRelease(frameX(1), rowY(1) + 4));
+    // Picture 0 now stands in row 1: its keys at 30 and 120 are drawn there.
+    EXPECT_TRUE(becomes(discX(30), rowY(1), black));
+    const editorkit::ReadShow applied = apply();
+    ASSERT_TRUE(applied.ok);
+    EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 60, 90}));
+    EXPECT_EQ(frames(applied, 1), (std::vector<int32_t>{0, 30, 120}));
+    EXPECT_EQ(applied.effects[0], 1000);
+}
+
+}  // namespace
