@@ -77,14 +77,31 @@ bool timelineCorner(const EditorWindow& editor, int32_t& tl, int32_t& tt) {
 
 namespace {
 
-// The lower left group: the tile under it, the zoom marks, the readouts of a state
-// and the apply button. The font is selected by the caller.
-void drawLowerLeft(EditorWindow& editor, int32_t left, int32_t b, const KeyFrame& state) {
+// The readouts: the tile under the picture buttons, the lower left group (zoom
+// marks, position, size and rotation of a state, the apply button), the frame rate,
+// and beside the timeline the picture buttons, the current picture's number and the
+// expand button. The same for a whole paint and for a view that changes the state.
+void drawReadoutGroup(EditorWindow& editor, const RECT& client, const KeyFrame& state) {
+    const int32_t left = client.left, right = client.right, b = client.bottom;
+    selectFont(standardFont(font10), -1, 1);
+    int32_t tl = 0, tt = 0;
+    const bool timeline = timelineCorner(editor, tl, tt);
+    if (timeline) drawBackgroundAt(tl - tileSize, tt - 32);
     const StageView* stage = currentStage();
     drawBackgroundAt(left, b - tileSize);
     drawZoomMarks(left, b, stage ? stage->stageScale : 1.0f);
     drawReadouts(left, b, state);
     editor.applyButton.placeButton(Rect{left + 57, b - 70, left + 75, b - 52});
+    drawFrameRate(right, b);
+    if (timeline) {
+        editor.previousPictureButton.placeButton(Rect{tl - 21, b - 75, tl - 9, b - 63});
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", (showEngine ? showEngine->currentPicture : 0) + 1);
+        drawText(darkGrey, number, tl - 15, b - 62, alignCentred);
+        editor.nextPictureButton.placeButton(Rect{tl - 21, b - 48, tl - 9, b - 36});
+        editor.expandButton.placeButton(Rect{tl - 20, b - 28, tl - 8, b - 16});
+    }
+    selectFont(nullptr, -1, -1);
 }
 
 const KeyFrame& currentWorkingState() {
@@ -99,29 +116,13 @@ void paintEditorWindow(EditorWindow& editor) {
     if (!editor.handle || !GetClientRect(editor.handle, &client)) return;
     WindowDrawing drawing(editor.handle);
     if (!drawing.ready()) return;
-    const int32_t left = client.left, right = client.right, b = client.bottom;
-    for (int32_t y = 0; y <= b; y += tileSize)
-        for (int32_t x = 0; x <= right; x += tileSize) drawBackgroundAt(x, y);
+    for (int32_t y = 0; y <= client.bottom; y += tileSize)
+        for (int32_t x = 0; x <= client.right; x += tileSize) drawBackgroundAt(x, y);
 
     StageView* stage = currentStage();
     const KeyFrame& state = currentWorkingState();
     if (stage) stage->drawTimecodeAndAmount(editorState.currentFrame, int32_t(state.amount));
-
-    selectFont(standardFont(font10), -1, 1);
-    int32_t tl = 0, tt = 0;
-    const bool timeline = timelineCorner(editor, tl, tt);
-    if (timeline) drawBackgroundAt(tl - tileSize, tt - 32);
-    drawLowerLeft(editor, left, b, state);
-    drawFrameRate(right, b);
-    if (timeline) {
-        editor.previousPictureButton.placeButton(Rect{tl - 21, b - 75, tl - 9, b - 63});
-        char number[16];
-        std::snprintf(number, sizeof number, "%d", (showEngine ? showEngine->currentPicture : 0) + 1);
-        drawText(darkGrey, number, tl - 15, b - 62, alignCentred);
-        editor.nextPictureButton.placeButton(Rect{tl - 21, b - 48, tl - 9, b - 36});
-        editor.expandButton.placeButton(Rect{tl - 20, b - 28, tl - 8, b - 16});
-    }
-    selectFont(nullptr, -1, -1);
+    drawReadoutGroup(editor, client, state);
 }
 
 void showReadouts(const KeyFrame& state) {
@@ -130,7 +131,5 @@ void showReadouts(const KeyFrame& state) {
     if (!editor || !editor->handle || !GetClientRect(editor->handle, &client)) return;
     WindowDrawing drawing(editor->handle);
     if (!drawing.ready()) return;
-    selectFont(standardFont(font10), -1, 1);
-    drawLowerLeft(*editor, client.left, client.bottom, state);
-    selectFont(nullptr, -1, -1);
+    drawReadoutGroup(*editor, client, state);
 }

@@ -9,7 +9,8 @@
 struct EditorWindow;
 
 void paintEditorWindow(EditorWindow& editor);
-// Draws the readouts (with the zoom marks and the apply button beside them) of a
-// state the views are changing, for example during a drag, without painting the
-// rest of the editor. Nothing without an editor.
+// Draws the readouts of a state the views are changing (during a drag, after a
+// picture was chosen in the timeline): the zoom marks, position, size, rotation, the
+// apply button, the frame rate, the picture buttons and the current picture's number,
+// without painting the rest of the editor. Nothing without an editor.
 void showReadouts(const KeyFrame& state);

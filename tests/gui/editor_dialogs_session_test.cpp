@@ -29,21 +29,7 @@ using editorkit::HostsimSetup;
 constexpr COLORREF panelGrey = 0xC0C0C0;
 
 // The dialog font's width of the widest label, as the dialog measures it.
-int32_t widestLabel(const std::vector<std::string>& labels) {
-    HDC dc = GetDC(nullptr);
-    Font font = createFont("Sans", 10, 0);
-    HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(font));
-    int32_t m = 0;
-    for (const std::string& label : labels) {
-        SIZE size;
-        GetTextExtentPoint32A(dc, label.c_str(), int(label.size()), &size);
-        if (size.cx > m) m = size.cx;
-    }
-    SelectObject(dc, old);
-    DeleteObject(static_cast<HFONT>(font));
-    ReleaseDC(nullptr, dc);
-    return m;
-}
+int32_t widestLabel(const std::vector<std::string>& labels) { return editorkit::panelLabelWidth(labels); }
 
 // What an applied show holds beyond the kit's reading: the pictures' files and tints.
 struct Applied {
@@ -160,6 +146,22 @@ protected:
                                           "@CShow Pic Errors", "@CVideoSafe Color?", "@CFeather Alpha?"});
         return 50 + m + 40;
     }
+    // The middle of a check box of the advanced options: where it is clicked and its
+    // tick is read.
+    static int advancedMarkX() { return advancedValueX() - 40 + 22; }
+    // Clicks a ticked box of the advanced options and an unticked one, and waits for
+    // the panel to show both changed.
+    static void untickAndTick(HostsimSetup& run, int ticked, int unticked) {
+        ASSERT_TRUE(run.clickAt(run.stage, advancedMarkX(), advancedRowY(ticked)));
+        ASSERT_TRUE(run.clickAt(run.stage, advancedMarkX(), advancedRowY(unticked)));
+        EXPECT_TRUE(editorkit::waitFor(
+            [&] {
+                return !markSet(run, advancedMarkX(), advancedRowY(ticked)) &&
+                       markSet(run, advancedMarkX(), advancedRowY(unticked));
+            },
+            5000))
+            << "the ticks did not change";
+    }
 
     std::string keptSettings, folder, show, out;
 };
@@ -193,6 +195,8 @@ TEST_F(EditorDialogsSession, AdvancedOptionsFindAMissingPictureInTheNewFolder) {
     ASSERT_TRUE(panelShown(run, 53, 53));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     guitest::takeScreenshot("advanced_options_folder_picked");
+    // The video-safe colours unticked, the top field flopped.
+    untickAndTick(run, 4, 1);
     ASSERT_TRUE(run.clickAt(run.stage, advancedValueX(), advancedRowY(6)));  // the OK row
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     guitest::takeScreenshot("advanced_options_picture_found");
@@ -201,13 +205,16 @@ TEST_F(EditorDialogsSession, AdvancedOptionsFindAMissingPictureInTheNewFolder) {
     const std::string settings = editorkit::settingsText();
     EXPECT_NE(settings.find("AltImageFolder=" + folder + "alt\\\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("ShowPicError=0\r\n"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("VideoColors=1\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("VideoColors=0\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("FlopTopField=1\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("FieldSwap=0\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("AlphaBlur=1\r\n"), std::string::npos) << settings;
     editorkit::Bytes written;
     ASSERT_TRUE(editorkit::readBytes(out, written));
     const Applied applied = readApplied(written);
     ASSERT_TRUE(applied.ok);
     EXPECT_EQ(applied.pictureCount, 1);
+    EXPECT_FALSE(applied.videoColours);
     // The show keeps the picture's own reference; the folder is where it is found.
     EXPECT_EQ(_stricmp(applied.file.c_str(), (folder + "sky.bmp").c_str()), 0) << applied.file;
 
@@ -246,8 +253,7 @@ TEST_F(EditorDialogsSession, EscAndCancelChangeNothing) {
     // The video-safe colours unticked and the field order ticked, then Esc.
     run.command(commandAdvancedOptions);
     ASSERT_TRUE(panelShown(run, 53, 53));
-    ASSERT_TRUE(run.clickAt(run.stage, advancedValueX() - 30, advancedRowY(4)));
-    ASSERT_TRUE(run.clickAt(run.stage, advancedValueX() - 30, advancedRowY(0)));
+    untickAndTick(run, 4, 0);
     guitest::takeScreenshot("advanced_options_ticked");
     ASSERT_TRUE(HostsimSetup::keys("Escape"));
     ASSERT_TRUE(panelGone(run, 53, 53));
@@ -255,7 +261,7 @@ TEST_F(EditorDialogsSession, EscAndCancelChangeNothing) {
     // Again, with a cancelled folder pick, left through the Cancel row.
     run.command(commandAdvancedOptions);
     ASSERT_TRUE(panelShown(run, 53, 53));
-    ASSERT_TRUE(run.clickAt(run.stage, advancedValueX() - 30, advancedRowY(4)));
+    ASSERT_TRUE(run.clickAt(run.stage, advancedMarkX(), advancedRowY(4)));
     ASSERT_TRUE(run.clickAt(run.stage, advancedValueX(), advancedRowY(2)));
     HWND dialog = systemDialog(run);
     ASSERT_NE(dialog, nullptr) << "no folder dialog";
@@ -547,6 +553,51 @@ TEST_F(EditorDialogsSession, TintBrushPicksTheTintInBothModels) {
     ASSERT_TRUE(applied.ok);
     EXPECT_EQ(applied.effect, 5000);
     EXPECT_EQ(applied.tint, 0xFF00FFu);
+}
+
+// The host's quit, arriving while a panel runs, cancels the panel and still ends the
+// editor's run as the quit says: applied with the chooser's colour put back, or not
+// applied at all.
+TEST_F(EditorDialogsSession, AQuitInAPanelEndsTheRun) {
+    struct Case {
+        const char* name;
+        int32_t command;
+        POINT change;  // a click that changes something in the panel
+        std::function<int(HostsimSetup&)> shown;  // what the change shows: the chooser's swatch, a tick
+        WPARAM quitCode;
+    };
+    const Case cases[] = {
+        {"the colour chooser, applied", tintBrushItem, {165, 90 + 120},
+         [](HostsimSetup& run) { return int(HostsimSetup::pixel(run.stage, 165 - 24, 90 + 72)); }, 0},
+        {"the advanced options, discarded", commandAdvancedOptions, {advancedMarkX(), advancedRowY(4)},
+         [](HostsimSetup& run) { return int(markSet(run, advancedMarkX(), advancedRowY(4))); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editorkit::removeSettings();
+        writeShowWithPicture(false);
+        DeleteFileA(out.c_str());
+        HostsimSetup run;
+        ASSERT_TRUE(start(run)) << run.output();
+        run.command(c.command);
+        ASSERT_TRUE(panelShown(run, 53, 53)) << "no panel";
+        const int before = c.shown(run);
+        ASSERT_TRUE(run.clickAt(run.stage, c.change.x, c.change.y));
+        ASSERT_TRUE(editorkit::waitFor([&] { return c.shown(run) != before; }, 5000))
+            << "the click changed nothing";
+        ASSERT_TRUE(PostThreadMessageA(GetWindowThreadProcessId(run.editor, nullptr), WM_QUIT, c.quitCode, 0));
+        ASSERT_EQ(run.waitForEnd(), int32_t(c.quitCode)) << run.output();
+        editorkit::Bytes written;
+        if (c.quitCode != 0) {
+            EXPECT_FALSE(editorkit::readBytes(out, written)) << "a discarded run wrote the show";
+            continue;
+        }
+        ASSERT_TRUE(editorkit::readBytes(out, written));
+        const Applied applied = readApplied(written);
+        ASSERT_TRUE(applied.ok);
+        EXPECT_EQ(applied.effect, 5000);
+        EXPECT_EQ(applied.tint, 0x0000FFu) << "the chooser's colour was not put back";
+    }
 }
 
 }  // namespace

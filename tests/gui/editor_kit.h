@@ -27,6 +27,7 @@
 #include "engine/show_serialiser.h"
 #include "host/plugin_loader.h"
 #include "host/simulated_host.h"
+#include "platform/win32/fonts.h"
 #include "gui_test_support.h"
 #include "window_test_support.h"
 
@@ -115,6 +116,24 @@ inline ReadShow readStoredShow(const Bytes& bytes) {
         showEngine = kept;
     }
     return out;
+}
+
+// The widest of a panel's labels in the dialog font, as the panels measure them: the
+// item rows and their value column stand that far right of the panel's left edge.
+inline int32_t panelLabelWidth(const std::vector<std::string>& labels) {
+    HDC dc = GetDC(nullptr);
+    Font font = createFont("Sans", 10, 0);
+    HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(font));
+    int32_t widest = 0;
+    for (const std::string& label : labels) {
+        SIZE size;
+        GetTextExtentPoint32A(dc, label.c_str(), int(label.size()), &size);
+        if (size.cx > widest) widest = size.cx;
+    }
+    SelectObject(dc, old);
+    DeleteObject(static_cast<HFONT>(font));
+    ReleaseDC(nullptr, dc);
+    return widest;
 }
 
 inline BOOL CALLBACK collectThreadWindow(HWND window, LPARAM into) {
@@ -232,27 +251,33 @@ public:
     bool clickAt(HWND window, int x, int y, const std::string& buttonAction = "click 1") {
         spaceClicks();
         const POINT p = onScreen(window, x, y);
-        return pointer("mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + buttonAction, p);
+        return pointer("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.05 " + buttonAction, p);
     }
     // A real drag with the left button between two client points of a window, in
     // steps 30 ms apart, with the keys in held (for example "shift") down throughout.
     bool dragFrom(HWND window, int x0, int y0, int x1, int y1, const std::string& held = "", int steps = 8) {
         spaceClicks();
         const POINT a = onScreen(window, x0, y0);
-        std::string script = "mousemove --sync " + std::to_string(a.x) + " " + std::to_string(a.y);
+        std::string script = "mousemove " + std::to_string(a.x) + " " + std::to_string(a.y) + " sleep 0.05";
         if (!held.empty()) script += " keydown " + held;
         script += " mousedown 1";
         POINT p = a;
         for (int i = 1; i <= steps; ++i) {
             p = onScreen(window, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
-            script += " sleep 0.03 mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y);
+            script += " sleep 0.03 mousemove " + std::to_string(p.x) + " " + std::to_string(p.y);
         }
         script += " sleep 0.05 mouseup 1";
         if (!held.empty()) script += " keyup " + held;
         return pointer(script, p);
     }
     // Keys to the window with the focus, 40 ms apart: "ctrl+q", "plus", "Return".
+    // keys does not wait for them; typeKeys returns when they have been typed.
     static bool keys(const std::string& names) { return guitest::xdotool("key --delay 40 " + names); }
+    bool typeKeys(const std::string& names) {
+        POINT now = {};
+        GetCursorPos(&now);
+        return pointer("key --delay 40 " + names, now);
+    }
     // Gives the editor window the keyboard focus with a click on its empty
     // background, right of the readouts.
     bool focusEditor() { return clickAt(editor, 200, clientRect(editor).bottom - 30); }
@@ -277,13 +302,15 @@ private:
     // Runs a pointer script that ends at `end`, and waits until it has run: Wine
     // cannot tell when xdotool ends, so the script's last step moves the pointer one
     // pixel beside its end, and the wait is for the pointer there with the button
-    // up. Two scripts never overlap.
+    // up. Two scripts never overlap. Moves do not wait for the pointer to arrive
+    // (xdotool waits long for a move to where the pointer already is); they are
+    // 30 ms or more apart instead.
     bool pointer(const std::string& script, POINT end) {
         POINT now = {};
         GetCursorPos(&now);
         POINT mark = {end.x + 1, end.y};
         if (mark.x == now.x && mark.y == now.y) mark.x = end.x - 1;
-        if (!guitest::xdotool(script + " mousemove --sync " + std::to_string(mark.x) + " " + std::to_string(mark.y)))
+        if (!guitest::xdotool(script + " sleep 0.03 mousemove " + std::to_string(mark.x) + " " + std::to_string(mark.y)))
             return false;
         const bool ran = waitFor(
             [&] {
