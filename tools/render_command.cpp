@@ -322,8 +322,8 @@ int runRender(RenderOptions o) {
     }
     if (!o.quiet) {
         double seconds = progress.seconds();
-        std::fprintf(stderr, "trundlewick: rendered %d frames of %dx%d on a %s stage%s%s in %.2f s (%.1f frames/s)\n",
-                     int(outcome.rendered), int(job.width), int(job.height), stageText(o.aspect).c_str(),
+        std::fprintf(stderr, "trundlewick: rendered %s of %dx%d on a %s stage%s%s in %.2f s (%.1f frames/s)\n",
+                     plural(outcome.rendered, "frame").c_str(), int(job.width), int(job.height), stageText(o.aspect).c_str(),
                      o.rawOut ? " to stdout" : " into ", o.rawOut ? "" : o.outDir.c_str(), seconds,
                      seconds > 0 ? outcome.rendered / seconds : 0.0);
     }

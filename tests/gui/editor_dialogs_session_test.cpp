@@ -109,6 +109,13 @@ protected:
         EXPECT_TRUE(applied.ok && applied.keys.size() == 1u) << "no show with one picture handed over";
         return applied.ok && applied.keys.size() == 1u ? applied.keys[0] : std::vector<KeyFrame>();
     }
+    // The frame sits in the middle of the stage at 100 %, the test's picture in its
+    // middle: a point of it beside the centre mark.
+    static POINT onThePicture(HostsimSetup& run) {
+        const RECT client = HostsimSetup::clientRect(run.stage);
+        return {std::max(0L, (client.right - 640) / 2) + 350, std::max(0L, (client.bottom - 480) / 2) + 260};
+    }
+    static bool showsPicture(COLORREF c) { return GetRValue(c) < 80 && GetGValue(c) > 150 && GetBValue(c) < 80; }
     static bool panelOnScreen(HostsimSetup& run, int x, int y) {
         return HostsimSetup::pixel(run.stage, x, y) == panelGrey &&
                HostsimSetup::pixel(run.stage, x + 9, y + 11) == 0x000000;
@@ -171,6 +178,11 @@ TEST_F(EditorDialogsSession, AdvancedOptionsFindAMissingPictureInTheNewFolder) {
     writeShowWithPicture(true);
     HostsimSetup run;
     ASSERT_TRUE(start(run)) << run.output();
+    // The stage painted, without the picture.
+    const POINT onStage = onThePicture(run);
+    const auto atCentre = [&] { return HostsimSetup::pixel(run.stage, onStage.x, onStage.y); };
+    ASSERT_TRUE(editorkit::waitFor([&] { return atCentre() != 0 && atCentre() != CLR_INVALID; }, 5000));
+    EXPECT_FALSE(showsPicture(atCentre())) << std::hex << atCentre();
     run.command(commandAdvancedOptions);
     ASSERT_TRUE(panelShown(run, 53, 53)) << "the panel did not show";
     guitest::takeScreenshot("advanced_options");
@@ -198,7 +210,8 @@ TEST_F(EditorDialogsSession, AdvancedOptionsFindAMissingPictureInTheNewFolder) {
     // The video-safe colours unticked, the top field flopped.
     untickAndTick(run, 4, 1);
     ASSERT_TRUE(run.clickAt(run.stage, advancedValueX(), advancedRowY(6)));  // the OK row
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(editorkit::waitFor([&] { return showsPicture(atCentre()); }, 5000))
+        << "the stage does not show the picture found: " << std::hex << atCentre();
     guitest::takeScreenshot("advanced_options_picture_found");
     ASSERT_EQ(applyAndClose(run), 0) << run.output();
 
@@ -302,8 +315,8 @@ TEST_F(EditorDialogsSession, StageRightClickTypesTheKeyAtTheCurrentFrame) {
     // the click goes beside the centre mark.
     const RECT client = HostsimSetup::clientRect(run.stage);
     const int frameLeft = std::max(0L, (client.right - 640) / 2), frameTop = std::max(0L, (client.bottom - 480) / 2);
-    const int px = frameLeft + 350, py = frameTop + 260;
-    ASSERT_TRUE(editorkit::waitFor([&] { return GetGValue(HostsimSetup::pixel(run.stage, px, py)) > 150; }, 5000))
+    const int px = onThePicture(run).x, py = onThePicture(run).y;
+    ASSERT_TRUE(editorkit::waitFor([&] { return showsPicture(HostsimSetup::pixel(run.stage, px, py)); }, 5000))
         << "the picture is not where the test looks for it: " << std::hex << HostsimSetup::pixel(run.stage, px, py)
         << std::dec << " at " << px << "," << py << " of " << client.right << "x" << client.bottom;
     // Where the stage asks for the dialog, and where the dialog then opens.
@@ -396,6 +409,7 @@ TEST_F(EditorDialogsSession, TimelineRightClickEditsAKeyAndItsEase) {
         ASSERT_TRUE(HostsimSetup::keys(keys));
     };
     std::string shown;
+    int speedPointer = 0, speedExpected = 0;
     const Pass passes[] = {
         {"the second key: shown, typed, None, curves", secondX,
          [&](POINT at) {
@@ -408,6 +422,14 @@ TEST_F(EditorDialogsSession, TimelineRightClickEditsAKeyAndItsEase) {
              for (int row = itemUseDefault; row <= itemNone; ++row)
                  if (marked(row)) shown += form.labels[row] + 2 + std::string(" ");
              if (marked(itemNoCurves)) shown += "ticked";
+             // The ease speed's gauge: its pointer, the middle of the bar-coloured
+             // pixels just below the gauge's top, stands where 30 of 100 puts it.
+             const int speedTop = at.y + 36 + 20 * itemEaseSpeed + 5, barLeft = c + 20, barRight = at.x + 2 * m - 15;
+             int sum = 0, count = 0;
+             for (int px = c + 16; px < barRight; ++px)
+                 if (HostsimSetup::pixel(run.stage, px, speedTop + 1) == 0x606060) sum += px, ++count;
+             speedPointer = count ? sum / count : -1;
+             speedExpected = barLeft + (barRight - barLeft - 3) * 30 / 100 + 1;
              guitest::takeScreenshot("keyframe_options_timeline_session");
              typeAt(at, itemWidth, "1 5 0");
              typeAt(at, itemRotation, "4 5");
@@ -442,6 +464,7 @@ TEST_F(EditorDialogsSession, TimelineRightClickEditsAKeyAndItsEase) {
     }
     const std::vector<KeyFrame> track = appliedTrack(run);
     EXPECT_EQ(shown, "In ticked");
+    EXPECT_NEAR(speedPointer, speedExpected, 1) << "the ease speed does not show 30";
     ASSERT_EQ(track.size(), 2u);
     const KeyFrame& a = track[0];
     const KeyFrame& b = track[1];
