@@ -448,6 +448,13 @@ upper 3 140 150
 lower 3 150 140
 upper 0 80 90
 EDGES
+  # The editor's field settings play no part in the order asked for.
+  printf '[Trundlewick]\r\nFieldSwap=1\r\nFlopTopField=1\r\n' >"$XDG_CONFIG_HOME/Trundlewick.ini"
+  for f in upper lower; do
+    "$tool" render bar.json -o swapped-$f --size 640x480 --frames 3 --fields $f --quiet
+    check "--fields $f: a settings file's field options change nothing" cmp -s bar-$f/frame_00003.bmp swapped-$f/frame_00003.bmp
+  done
+  rm "$XDG_CONFIG_HOME/Trundlewick.ini"
   ;;
 
 conventions)
