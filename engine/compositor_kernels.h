@@ -161,6 +161,23 @@ ALWAYS_INLINE void blendFourAsTheyAre(uint8_t* pixels, __m128i sources, __m128i 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_unpacklo_epi64(low, high));
 }
 
+#ifdef __AVX2__
+// The same blend of four samples given as sixteen 16-bit lanes, in one wide vector.
+ALWAYS_INLINE void blendFourWords(uint8_t* pixels, __m256i samples, __m256i keep) {
+    const __m256i destination = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)));
+    __m256i alpha = _mm256_shufflelo_epi16(samples, 0xFF);
+    alpha = _mm256_shufflehi_epi16(alpha, 0xFF);
+    const __m256i weight = _mm256_srli_epi16(_mm256_mullo_epi16(alpha, keep), 8);
+    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), weight);
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_mullo_epi16(samples, weight), _mm256_mullo_epi16(destination, inverse));
+    const __m256i bytes = _mm256_packus_epi16(_mm256_srli_epi16(sum, 8), _mm256_srli_epi16(sum, 8));
+    const __m128i four = _mm_unpacklo_epi64(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_or_si128(four, opaque));
+}
+#endif
+
 // A whole-numbered u stepping by a whole du stays exact: the pixels inside follow
 // from integers. Returns false when the line is not of that kind.
 ALWAYS_INLINE bool wholeSteps(const LineWalk& w, int32_t count, int32_t& inside, int32_t& first, int32_t& step) {
@@ -221,125 +238,242 @@ ALWAYS_INLINE __m128i fourPixels(const uint8_t* base, __m128i offsets) {
     return _mm_setr_epi32(words[0], words[1], words[2], words[3]);
 }
 
-// The pixels at four byte offsets and their right-hand neighbours, eight bytes each.
-ALWAYS_INLINE void pixelPairs(const uint8_t* base, __m128i offsets, __m128i& lefts, __m128i& rights) {
+// The pixels at four byte offsets with their right-hand neighbours: one pixel and its
+// neighbour in each 64-bit lane.
+ALWAYS_INLINE __m256i pixelPairs(const uint8_t* base, __m128i offsets) {
     auto pair = [base](int32_t offset) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + offset)); };
     const __m128i first = _mm_unpacklo_epi64(pair(_mm_cvtsi128_si32(offsets)), pair(_mm_extract_epi32(offsets, 1)));
     const __m128i second = _mm_unpacklo_epi64(pair(_mm_extract_epi32(offsets, 2)), pair(_mm_extract_epi32(offsets, 3)));
-    const __m128 a = _mm_castsi128_ps(first), b = _mm_castsi128_ps(second);
-    lefts = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-    rights = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm256_set_m128i(second, first);
 }
 
 // Four pixels of a turned line at once, one lane per pixel: the same operations on
-// each lane as the one-pixel sample, channel after channel. Returns the four samples
-// as four pixels of bytes. Adjacent (stepX 1): the right-hand column is read as the
-// left one's neighbour without the clamp to the last column; they differ only for
-// u = width - 1 exactly, where that column's weight fx is 0, and the pixel read then
-// lies within the row's padding or the 4 spare bytes every Image has after its block.
-// The four taps and weights of four pixels, gathered before any arithmetic on them.
+// each lane as the one-pixel sample. Adjacent (stepX 1): the right-hand column is
+// read as the left one's neighbour without the clamp to the last column; they differ
+// only for u = width - 1 exactly, where that column's weight fx is 0, and the pixel
+// read then lies within the row's padding or the 4 spare bytes every Image has after
+// its block. The taps of four pixels and their weights, gathered before any
+// arithmetic on them: each 64-bit lane of `top` and `bottom` holds a pixel's left and
+// right tap.
 struct FourTaps {
-    __m128i topLeft, topRight, bottomLeft, bottomRight;
+    __m256i top, bottom;
     __m256d fx, fy;
 };
 
 template <bool Adjacent>
 ALWAYS_INLINE void gatherFour(const SourceView& s, __m256d u, __m256d v, FourTaps& f) {
+    // Inside the picture u and v are at least 0 and far below 2^31, so rounding them
+    // toward zero gives exactly the whole numbers their conversions to int would.
     const __m128i i = _mm256_cvttpd_epi32(u);
-    f.fx = u - _mm256_cvtepi32_pd(i);
+    f.fx = u - _mm256_round_pd(u, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     const __m128i t = _mm256_cvttpd_epi32(_mm256_set1_pd(s.height) - v);
-    f.fy = v - _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v));
+    f.fy = v - _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     const __m128i topRow = _mm_min_epi32(t, _mm_set1_epi32(s.height - 1));
     const __m128i bottomRow = _mm_max_epi32(_mm_sub_epi32(t, _mm_set1_epi32(s.stepY)), _mm_setzero_si128());
     const __m128i rowBytes = _mm_set1_epi32(s.rowBytes);
     const __m128i top = _mm_mullo_epi32(topRow, rowBytes), bottom = _mm_mullo_epi32(bottomRow, rowBytes);
     const __m128i left = _mm_slli_epi32(i, 2);
     if (Adjacent) {
-        pixelPairs(s.rows, _mm_add_epi32(top, left), f.topLeft, f.topRight);
-        pixelPairs(s.rows, _mm_add_epi32(bottom, left), f.bottomLeft, f.bottomRight);
+        f.top = pixelPairs(s.rows, _mm_add_epi32(top, left));
+        f.bottom = pixelPairs(s.rows, _mm_add_epi32(bottom, left));
     } else {
         const __m128i i2 = _mm_min_epi32(_mm_add_epi32(i, _mm_set1_epi32(s.stepX)), _mm_set1_epi32(s.width - 1));
         const __m128i right = _mm_slli_epi32(i2, 2);
-        f.topLeft = fourPixels(s.rows, _mm_add_epi32(top, left));
-        f.topRight = fourPixels(s.rows, _mm_add_epi32(top, right));
-        f.bottomLeft = fourPixels(s.rows, _mm_add_epi32(bottom, left));
-        f.bottomRight = fourPixels(s.rows, _mm_add_epi32(bottom, right));
+        auto pairs = [&s](__m128i lefts, __m128i rights) {
+            return _mm256_set_m128i(_mm_unpackhi_epi32(lefts, rights), _mm_unpacklo_epi32(lefts, rights));
+        };
+        f.top = pairs(fourPixels(s.rows, _mm_add_epi32(top, left)), fourPixels(s.rows, _mm_add_epi32(top, right)));
+        f.bottom = pairs(fourPixels(s.rows, _mm_add_epi32(bottom, left)),
+                         fourPixels(s.rows, _mm_add_epi32(bottom, right)));
     }
 }
 
-// The bilinear values of four gathered pixels, channel after channel, as four pixels
-// of bytes.
+// The left (0) or right (1) taps of four pairs, as four pixels.
+ALWAYS_INLINE __m128i tapsOf(__m256i pairs, int side) {
+    const __m256i pick = _mm256_setr_epi32(side, 2 + side, 4 + side, 6 + side, 0, 0, 0, 0);
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(pairs, pick));
+}
+
+// The bilinear values of channel k of four gathered pixels in double precision.
+ALWAYS_INLINE __m128i channelOfFour(const FourTaps& f, int k) {
+    const __m128i pick = _mm_setr_epi8(k, -1, -1, -1, 4 + k, -1, -1, -1, 8 + k, -1, -1, -1, 12 + k, -1, -1, -1);
+    const __m256d tl = _mm256_cvtepi32_pd(_mm_shuffle_epi8(tapsOf(f.top, 0), pick));
+    const __m256d tr = _mm256_cvtepi32_pd(_mm_shuffle_epi8(tapsOf(f.top, 1), pick));
+    const __m256d bl = _mm256_cvtepi32_pd(_mm_shuffle_epi8(tapsOf(f.bottom, 0), pick));
+    const __m256d br = _mm256_cvtepi32_pd(_mm_shuffle_epi8(tapsOf(f.bottom, 1), pick));
+    const __m256d upper = tl + (tr - tl) * f.fx;
+    const __m256d lower = bl + (br - bl) * f.fx;
+    return _mm256_cvttpd_epi32(upper + (lower - upper) * f.fy);
+}
+
+// All four channels so, as four pixels of bytes.
 ALWAYS_INLINE __m128i combineFour(const FourTaps& f) {
     __m128i result = _mm_setzero_si128();
-    for (int k = 0; k < 4; ++k) {
-        const __m128i pick = _mm_setr_epi8(k, -1, -1, -1, 4 + k, -1, -1, -1, 8 + k, -1, -1, -1, 12 + k, -1, -1, -1);
-        const __m256d tl = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.topLeft, pick));
-        const __m256d tr = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.topRight, pick));
-        const __m256d bl = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.bottomLeft, pick));
-        const __m256d br = _mm256_cvtepi32_pd(_mm_shuffle_epi8(f.bottomRight, pick));
-        const __m256d upper = tl + (tr - tl) * f.fx;
-        const __m256d lower = bl + (br - bl) * f.fx;
-        const __m128i value = _mm256_cvttpd_epi32(upper + (lower - upper) * f.fy);
-        result = _mm_or_si128(result, _mm_slli_epi32(value, 8 * k));
-    }
+    for (int k = 0; k < 4; ++k) result = _mm_or_si128(result, _mm_slli_epi32(channelOfFour(f, k), 8 * k));
     return result;
+}
+
+// The same four pixels in single precision, taken only where they provably truncate
+// as the double-precision values do. Every operation of either precision lies within
+// half a unit in the last place of its result, all results below 256 in size, and
+// the weights rounded to single precision move the value by at most 255 x 2^-25
+// each, so the single-precision value lies within 1e-4 of the exact bilinear value
+// and the double-precision one within 2e-13. Where the single-precision value less
+// and plus 2^-12 truncate alike, the double-precision value lies between them and
+// truncates the same (the margin holds under any rounding direction too). Where a
+// channel's four taps are equal, both give that tap exactly, so it needs no margin.
+// Returns false, leaving the pixels to the double-precision arithmetic, when any
+// value is left in doubt; otherwise `samples` holds the four pixels' channels as
+// 16-bit lanes.
+//
+// A vector holds two channels of the four pixels, ordered as the pairs are: the low
+// half pixels 0 and 1, the high half pixels 2 and 3.
+ALWAYS_INLINE bool combineFourSingle(const FourTaps& f, __m256i& samples) {
+    const __m256i spread = _mm256_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3);
+    const __m256 fx = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(f.fx)), spread);
+    const __m256 fy = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(f.fy)), spread);
+    const __m256 margin = _mm256_set1_ps(1.0f / 4096);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i agree = _mm256_set1_epi32(-1);
+    __m256i values[2];
+    for (int pair = 0; pair < 2; ++pair) {
+        // Channels k and k + 1 of the half's two pixels, from their left or right taps.
+        const char k = static_cast<char>(2 * pair), r = static_cast<char>(2 * pair + 4);
+        const __m256i lefts = _mm256_setr_epi8(k, -1, -1, -1, k + 8, -1, -1, -1, k + 1, -1, -1, -1, k + 9, -1, -1, -1,
+                                               k, -1, -1, -1, k + 8, -1, -1, -1, k + 1, -1, -1, -1, k + 9, -1, -1, -1);
+        const __m256i rights = _mm256_setr_epi8(r, -1, -1, -1, r + 8, -1, -1, -1, r + 1, -1, -1, -1, r + 9, -1, -1, -1,
+                                                r, -1, -1, -1, r + 8, -1, -1, -1, r + 1, -1, -1, -1, r + 9, -1, -1, -1);
+        const __m256i tl = _mm256_shuffle_epi8(f.top, lefts), tr = _mm256_shuffle_epi8(f.top, rights);
+        const __m256i bl = _mm256_shuffle_epi8(f.bottom, lefts), br = _mm256_shuffle_epi8(f.bottom, rights);
+        // Differences of whole numbers are exact in either precision.
+        const __m256i across = _mm256_sub_epi32(tr, tl), acrossBelow = _mm256_sub_epi32(br, bl);
+        const __m256i down = _mm256_sub_epi32(bl, tl);
+        const __m256i flat = _mm256_cmpeq_epi32(_mm256_or_si256(_mm256_or_si256(across, acrossBelow), down), zero);
+        const __m256 upper = _mm256_cvtepi32_ps(tl) + _mm256_cvtepi32_ps(across) * fx;
+        const __m256 lower = _mm256_cvtepi32_ps(bl) + _mm256_cvtepi32_ps(acrossBelow) * fx;
+        const __m256 value = upper + (lower - upper) * fy;
+        const __m256 reach = _mm256_andnot_ps(_mm256_castsi256_ps(flat), margin);
+        const __m256i low = _mm256_cvttps_epi32(value - reach), high = _mm256_cvttps_epi32(value + reach);
+        agree = _mm256_and_si256(agree, _mm256_cmpeq_epi32(low, high));
+        values[pair] = low;
+    }
+    if (_mm256_movemask_epi8(agree) != -1) return false;
+    // Per half: blue, green of both pixels, then red, alpha; into each pixel's order.
+    const __m256i order = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15,
+                                           0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+    samples = _mm256_shuffle_epi8(_mm256_packus_epi32(values[0], values[1]), order);
+    return true;
+}
+
+// Four turned pixels' bilinear values blended over the destination, by the quicker
+// arithmetic where it is sure to agree.
+ALWAYS_INLINE void blendBilinearFour(uint8_t* pixels, const FourTaps& f, __m256i keep) {
+    __m256i samples;
+    if (!combineFourSingle(f, samples)) samples = _mm256_cvtepu8_epi16(combineFour(f));
+    blendFourWords(pixels, samples, keep);
+}
+
+// Four positions from (u0, v0) on, accumulated one after the other as the scan does,
+// as numbers and as vectors; returns which lie inside the picture as a mask of lanes
+// (always the first ones, the run being one piece).
+ALWAYS_INLINE int fourInside(const LineWalk& w, double u0, double v0, double* us, double* vs, __m256d& u,
+                             __m256d& v) {
+    us[0] = u0, us[1] = u0 + w.du, us[2] = us[1] + w.du, us[3] = us[2] + w.du;
+    vs[0] = v0, vs[1] = v0 + w.dv, vs[2] = vs[1] + w.dv, vs[3] = vs[2] + w.dv;
+    const __m256d zero = _mm256_setzero_pd();
+    u = _mm256_setr_pd(us[0], us[1], us[2], us[3]);
+    v = _mm256_setr_pd(vs[0], vs[1], vs[2], vs[3]);
+    const __m256d inside = _mm256_and_pd(
+        _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ), _mm256_cmp_pd(u, _mm256_set1_pd(w.uMax), _CMP_LE_OQ)),
+        _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ), _mm256_cmp_pd(v, _mm256_set1_pd(w.vMax), _CMP_LE_OQ)));
+    return _mm256_movemask_pd(inside);
+}
+
+// The run ends among four positions: `one` takes the first ones inside one by one,
+// then the walk stands at the first outside. Returns how many were inside.
+template <typename One>
+ALWAYS_INLINE int32_t finishFour(const SourceView& s, LineWalk& w, const double* us, const double* vs, int mask,
+                                 One one) {
+    const int32_t last = __builtin_ctz(~mask);
+    Taps t;
+    for (int32_t m = 0; m < last; ++m) {
+        rowsFor(s, vs[m], t);
+        columnsFor(s, us[m], t);
+        one(m, t);
+    }
+    w.u = us[last];
+    w.v = vs[last];
+    return last;
+}
+
+// The mask alpha along a turned line, four pixels at a time.
+template <bool Adjacent>
+ALWAYS_INLINE int32_t alphaTurnedFours(const SourceView& s, LineWalk& w, uint8_t* alphas, int32_t count) {
+    int32_t n = 0;
+    for (; n + 4 <= count; n += 4) {
+        double us[4], vs[4];
+        __m256d u, v;
+        const int mask = fourInside(w, w.u, w.v, us, vs, u, v);
+        if (mask != 15)
+            return n + finishFour(s, w, us, vs, mask, [&](int32_t m, const Taps& t) {
+                       alphas[n + m] = sampleAlpha<true, true>(t);
+                   });
+        FourTaps taps;
+        gatherFour<Adjacent>(s, u, v, taps);
+        const __m128i values = channelOfFour(taps, 3);
+        const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(values, values), values));
+        std::memcpy(alphas + n, &bytes, 4);
+        w.u = us[3] + w.du;
+        w.v = vs[3] + w.dv;
+    }
+    Taps t;
+    for (; n < count && w.inside(); ++n, w.step()) {
+        rowsFor(s, w.v, t);
+        columnsFor(s, w.u, t);
+        alphas[n] = sampleAlpha<true, true>(t);
+    }
+    return n;
 }
 
 // A turned line, four pixels at a time. The four positions are accumulated one after
 // the other, as the scan does, and tested together; the run's last few pixels go one
-// by one. The taps of the next four are gathered before the arithmetic of the
-// current four, so that the processor overlaps the two.
+// by one. The taps of the next four are gathered before the current four are
+// blended, so that the processor overlaps the loads of the one with the arithmetic of
+// the other.
 template <bool Adjacent>
 ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t* pixels, int32_t count,
                                        __m128i keep) {
-    const __m256d zero = _mm256_setzero_pd(), uMax = _mm256_set1_pd(w.uMax), vMax = _mm256_set1_pd(w.vMax);
-    double u0 = w.u, v0 = w.v;
-    FourTaps current, next;
-    int32_t n = 0;  // pixels blended
-    int32_t gathered = 0;  // pixels gathered in `current`, 0 or 4
+    const __m256i wideKeep = _mm256_broadcastsi128_si256(keep);
+    auto one = [&](int32_t at) {
+        return [&, at](int32_t m, const Taps& t) { blendOne(pixels + 4 * (at + m), sample<true, true>(t), keep); };
+    };
+    double us[4], vs[4];
+    __m256d u, v;
+    if (count < 4) return blendBatches<true, true>(s, w, Taps{}, pixels, count, keep);
+    int mask = fourInside(w, w.u, w.v, us, vs, u, v);
+    if (mask != 15) return finishFour(s, w, us, vs, mask, one(0));
+    FourTaps current;
+    gatherFour<Adjacent>(s, u, v, current);
+    int32_t n = 0;  // the first of the four pixels in `current`, all inside
     for (;;) {
-        const bool room = n + gathered + 4 <= count;
-        int mask = 0;
-        double us[4], vs[4];
-        if (room) {
-            us[0] = u0, us[1] = u0 + w.du, us[2] = us[1] + w.du, us[3] = us[2] + w.du;
-            vs[0] = v0, vs[1] = v0 + w.dv, vs[2] = vs[1] + w.dv, vs[3] = vs[2] + w.dv;
-            const __m256d u = _mm256_setr_pd(us[0], us[1], us[2], us[3]);
-            const __m256d v = _mm256_setr_pd(vs[0], vs[1], vs[2], vs[3]);
-            const __m256d inside = _mm256_and_pd(
-                _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ), _mm256_cmp_pd(u, uMax, _CMP_LE_OQ)),
-                _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ), _mm256_cmp_pd(v, vMax, _CMP_LE_OQ)));
-            mask = _mm256_movemask_pd(inside);
-            if (mask == 15) {
-                gatherFour<Adjacent>(s, u, v, next);
-                u0 = us[3] + w.du;
-                v0 = vs[3] + w.dv;
-            }
+        const double u0 = us[3] + w.du, v0 = vs[3] + w.dv;
+        if (n + 8 > count) {
+            blendBilinearFour(pixels + 4 * n, current, wideKeep);
+            w.u = u0;
+            w.v = v0;
+            return n + 4 + blendBatches<true, true>(s, w, Taps{}, pixels + 4 * (n + 4), count - n - 4, keep);
         }
-        if (gathered) {
-            blendFourAsTheyAre(pixels + 4 * n, combineFour(current), keep);
-            n += 4;
-            gathered = 0;
+        mask = fourInside(w, u0, v0, us, vs, u, v);
+        if (mask != 15) {
+            blendBilinearFour(pixels + 4 * n, current, wideKeep);
+            return n + 4 + finishFour(s, w, us, vs, mask, one(n + 4));
         }
-        if (!room) break;
-        if (mask != 15) {  // the run ends among these four: its first ones, one by one
-            const int32_t last = __builtin_ctz(~mask);
-            Taps t;
-            for (int32_t m = 0; m < last; ++m) {
-                rowsFor(s, vs[m], t);
-                columnsFor(s, us[m], t);
-                blendOne(pixels + 4 * (n + m), sample<true, true>(t), keep);
-            }
-            w.u = us[last];
-            w.v = vs[last];
-            return n + last;
-        }
+        FourTaps next;
+        gatherFour<Adjacent>(s, u, v, next);
+        blendBilinearFour(pixels + 4 * n, current, wideKeep);
         current = next;
-        gathered = 4;
+        n += 4;
     }
-    w.u = u0;
-    w.v = v0;
-    return n + blendBatches<true, true>(s, w, Taps{}, pixels + 4 * n, count - n, keep);
 }
 #endif
 
@@ -413,6 +547,9 @@ ALWAYS_INLINE int32_t sampleAlphaRunBody(const SourceView& s, LineWalk& w, uint8
         }
         return t.fy == 0 ? alphaLevel<false>(s, w, t, alphas, count) : alphaLevel<true>(s, w, t, alphas, count);
     }
+#ifdef __AVX2__
+    return s.stepX == 1 ? alphaTurnedFours<true>(s, w, alphas, count) : alphaTurnedFours<false>(s, w, alphas, count);
+#else
     Taps t;
     int32_t n = 0;
     for (; n < count && w.inside(); ++n, w.step()) {
@@ -421,6 +558,7 @@ ALWAYS_INLINE int32_t sampleAlphaRunBody(const SourceView& s, LineWalk& w, uint8
         alphas[n] = sampleAlpha<true, true>(t);
     }
     return n;
+#endif
 }
 
 // Both loops work on local copies of the source and the walk, which stores to the

@@ -161,6 +161,13 @@ TEST(PngReader, ReadsStoredSamplesIntoAThirtyTwoBitPicture) {
               pictureRead);
     EXPECT_EQ(pixelAt(indexed, 0, 0), (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(pixelAt(indexed, 1, 0), (std::vector<uint8_t>{0, 0, 255, 128}));
+
+    // The signature is looked at before the name: a PNG named as a JPEG is a PNG.
+    Image named(1, 1, 24);
+    ASSERT_EQ(readBytesAs(named, "reader-still.jpg", PngBuilder(2, 2, 8, pngRgbAlpha).storedData(raw).end(),
+                          readPictureOperation),
+              pictureRead);
+    EXPECT_EQ(pixelAt(named, 0, 1), (std::vector<uint8_t>{30, 20, 10, 40}));
 }
 
 TEST(PngReader, RefusesDamagedHeadersAndData) {

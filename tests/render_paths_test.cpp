@@ -16,22 +16,13 @@
 #include "engine/frame_renderer.h"
 #include "engine/show_engine.h"
 #include "tests/reference_compositor.h"
+#include "tests/seeded_random.h"
 #include "tests/test_keys.h"
 #include "tests/test_settings_folder.h"
 
 namespace {
 
-// A small deterministic generator, so a failing show can be replayed by its seed.
-struct Random {
-    uint64_t state;
-    uint32_t next() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(state >> 33);
-    }
-    int32_t below(int32_t n) { return static_cast<int32_t>(next() % static_cast<uint32_t>(n)); }
-    float between(float low, float high) { return low + (high - low) * static_cast<float>(next() % 65536) / 65536.0f; }
-    bool chance(int32_t percent) { return below(100) < percent; }
-};
+using Random = SeededRandom;
 
 // Pictures with smooth areas, hard edges, clear and opaque parts: every blend and
 // every brush sees both whole and partial alpha.

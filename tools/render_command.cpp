@@ -10,9 +10,11 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -77,6 +79,15 @@ bool folderWritable(const std::string& folder, std::string& error) {
     return true;
 }
 
+bool stdinIsPipe() {
+#if defined(_WIN32)
+    return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_PIPE;
+#else
+    struct stat info {};
+    return fstat(0, &info) == 0 && S_ISFIFO(info.st_mode);
+#endif
+}
+
 // After the last frame: what a raw input holds beyond it, read at most one frame on.
 // Returns the exit status: a length that is not whole frames is an error with --strict.
 int checkRawRest(const RenderOptions& o, const RenderJob& job, int32_t showLength) {
@@ -91,7 +102,10 @@ int checkRawRest(const RenderOptions& o, const RenderJob& job, int32_t showLengt
                                  " frames (" + std::to_string(frameBytes) + " bytes each)");
     if (showLength >= 1 && o.last + 1 >= showLength)
         warn("stdin: the raw input is longer than the show (" + plural(showLength, "frame") +
-             "): the frames after frame " + std::to_string(o.last) + " are not rendered");
+             "): the frames after frame " + std::to_string(o.last) + " are not rendered" +
+             (stdinIsPipe() ? ", and the program feeding the pipe sees it break (ffmpeg's -frames:v " +
+                                  std::to_string(o.last - o.first + 1) + " sends only the frames rendered)"
+                            : std::string()));
     return exitOk;
 }
 
@@ -322,8 +336,8 @@ int runRender(RenderOptions o) {
     }
     if (!o.quiet) {
         double seconds = progress.seconds();
-        std::fprintf(stderr, "trundlewick: rendered %d frames of %dx%d on a %s stage%s%s in %.2f s (%.1f frames/s)\n",
-                     int(outcome.rendered), int(job.width), int(job.height), stageText(o.aspect).c_str(),
+        std::fprintf(stderr, "trundlewick: rendered %s of %dx%d on a %s stage%s%s in %.2f s (%.1f frames/s)\n",
+                     plural(outcome.rendered, "frame").c_str(), int(job.width), int(job.height), stageText(o.aspect).c_str(),
                      o.rawOut ? " to stdout" : " into ", o.rawOut ? "" : o.outDir.c_str(), seconds,
                      seconds > 0 ? outcome.rendered / seconds : 0.0);
     }

@@ -109,6 +109,13 @@ protected:
         EXPECT_TRUE(applied.ok && applied.keys.size() == 1u) << "no show with one picture handed over";
         return applied.ok && applied.keys.size() == 1u ? applied.keys[0] : std::vector<KeyFrame>();
     }
+    // The frame sits in the middle of the stage at 100 %, the test's picture in its
+    // middle: a point of it beside the centre mark.
+    static POINT onThePicture(HostsimSetup& run) {
+        const RECT client = HostsimSetup::clientRect(run.stage);
+        return {std::max(0L, (client.right - 640) / 2) + 350, std::max(0L, (client.bottom - 480) / 2) + 260};
+    }
+    static bool showsPicture(COLORREF c) { return GetRValue(c) < 80 && GetGValue(c) > 150 && GetBValue(c) < 80; }
     static bool panelOnScreen(HostsimSetup& run, int x, int y) {
         return HostsimSetup::pixel(run.stage, x, y) == panelGrey &&
                HostsimSetup::pixel(run.stage, x + 9, y + 11) == 0x000000;
@@ -146,6 +153,22 @@ protected:
                                           "@CShow Pic Errors", "@CVideoSafe Color?", "@CFeather Alpha?"});
         return 50 + m + 40;
     }
+    // The middle of a check box of the advanced options: where it is clicked and its
+    // tick is read.
+    static int advancedMarkX() { return advancedValueX() - 40 + 22; }
+    // Clicks a ticked box of the advanced options and an unticked one, and waits for
+    // the panel to show both changed.
+    static void untickAndTick(HostsimSetup& run, int ticked, int unticked) {
+        ASSERT_TRUE(run.clickAt(run.stage, advancedMarkX(), advancedRowY(ticked)));
+        ASSERT_TRUE(run.clickAt(run.stage, advancedMarkX(), advancedRowY(unticked)));
+        EXPECT_TRUE(editorkit::waitFor(
+            [&] {
+                return !markSet(run, advancedMarkX(), advancedRowY(ticked)) &&
+                       markSet(run, advancedMarkX(), advancedRowY(unticked));
+            },
+            5000))
+            << "the ticks did not change";
+    }
 
     std::string keptSettings, folder, show, out;
 };
@@ -155,6 +178,11 @@ TEST_F(EditorDialogsSession, AdvancedOptionsFindAMissingPictureInTheNewFolder) {
     writeShowWithPicture(true);
     HostsimSetup run;
     ASSERT_TRUE(start(run)) << run.output();
+    // The stage painted, without the picture.
+    const POINT onStage = onThePicture(run);
+    const auto atCentre = [&] { return HostsimSetup::pixel(run.stage, onStage.x, onStage.y); };
+    ASSERT_TRUE(editorkit::waitFor([&] { return atCentre() != 0 && atCentre() != CLR_INVALID; }, 5000));
+    EXPECT_FALSE(showsPicture(atCentre())) << std::hex << atCentre();
     run.command(commandAdvancedOptions);
     ASSERT_TRUE(panelShown(run, 53, 53)) << "the panel did not show";
     guitest::takeScreenshot("advanced_options");
@@ -179,21 +207,27 @@ TEST_F(EditorDialogsSession, AdvancedOptionsFindAMissingPictureInTheNewFolder) {
     ASSERT_TRUE(panelShown(run, 53, 53));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     guitest::takeScreenshot("advanced_options_folder_picked");
+    // The video-safe colours unticked, the top field flopped.
+    untickAndTick(run, 4, 1);
     ASSERT_TRUE(run.clickAt(run.stage, advancedValueX(), advancedRowY(6)));  // the OK row
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(editorkit::waitFor([&] { return showsPicture(atCentre()); }, 5000))
+        << "the stage does not show the picture found: " << std::hex << atCentre();
     guitest::takeScreenshot("advanced_options_picture_found");
     ASSERT_EQ(applyAndClose(run), 0) << run.output();
 
     const std::string settings = editorkit::settingsText();
     EXPECT_NE(settings.find("AltImageFolder=" + folder + "alt\\\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("ShowPicError=0\r\n"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("VideoColors=1\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("VideoColors=0\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("FlopTopField=1\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("FieldSwap=0\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("AlphaBlur=1\r\n"), std::string::npos) << settings;
     editorkit::Bytes written;
     ASSERT_TRUE(editorkit::readBytes(out, written));
     const Applied applied = readApplied(written);
     ASSERT_TRUE(applied.ok);
     EXPECT_EQ(applied.pictureCount, 1);
+    EXPECT_FALSE(applied.videoColours);
     // The show keeps the picture's own reference; the folder is where it is found.
     EXPECT_EQ(_stricmp(applied.file.c_str(), (folder + "sky.bmp").c_str()), 0) << applied.file;
 
@@ -232,8 +266,7 @@ TEST_F(EditorDialogsSession, EscAndCancelChangeNothing) {
     // The video-safe colours unticked and the field order ticked, then Esc.
     run.command(commandAdvancedOptions);
     ASSERT_TRUE(panelShown(run, 53, 53));
-    ASSERT_TRUE(run.clickAt(run.stage, advancedValueX() - 30, advancedRowY(4)));
-    ASSERT_TRUE(run.clickAt(run.stage, advancedValueX() - 30, advancedRowY(0)));
+    untickAndTick(run, 4, 0);
     guitest::takeScreenshot("advanced_options_ticked");
     ASSERT_TRUE(HostsimSetup::keys("Escape"));
     ASSERT_TRUE(panelGone(run, 53, 53));
@@ -241,7 +274,7 @@ TEST_F(EditorDialogsSession, EscAndCancelChangeNothing) {
     // Again, with a cancelled folder pick, left through the Cancel row.
     run.command(commandAdvancedOptions);
     ASSERT_TRUE(panelShown(run, 53, 53));
-    ASSERT_TRUE(run.clickAt(run.stage, advancedValueX() - 30, advancedRowY(4)));
+    ASSERT_TRUE(run.clickAt(run.stage, advancedMarkX(), advancedRowY(4)));
     ASSERT_TRUE(run.clickAt(run.stage, advancedValueX(), advancedRowY(2)));
     HWND dialog = systemDialog(run);
     ASSERT_NE(dialog, nullptr) << "no folder dialog";
@@ -282,8 +315,8 @@ TEST_F(EditorDialogsSession, StageRightClickTypesTheKeyAtTheCurrentFrame) {
     // the click goes beside the centre mark.
     const RECT client = HostsimSetup::clientRect(run.stage);
     const int frameLeft = std::max(0L, (client.right - 640) / 2), frameTop = std::max(0L, (client.bottom - 480) / 2);
-    const int px = frameLeft + 350, py = frameTop + 260;
-    ASSERT_TRUE(editorkit::waitFor([&] { return GetGValue(HostsimSetup::pixel(run.stage, px, py)) > 150; }, 5000))
+    const int px = onThePicture(run).x, py = onThePicture(run).y;
+    ASSERT_TRUE(editorkit::waitFor([&] { return showsPicture(HostsimSetup::pixel(run.stage, px, py)); }, 5000))
         << "the picture is not where the test looks for it: " << std::hex << HostsimSetup::pixel(run.stage, px, py)
         << std::dec << " at " << px << "," << py << " of " << client.right << "x" << client.bottom;
     // Where the stage asks for the dialog, and where the dialog then opens.
@@ -376,6 +409,7 @@ TEST_F(EditorDialogsSession, TimelineRightClickEditsAKeyAndItsEase) {
         ASSERT_TRUE(HostsimSetup::keys(keys));
     };
     std::string shown;
+    int speedPointer = 0, speedExpected = 0;
     const Pass passes[] = {
         {"the second key: shown, typed, None, curves", secondX,
          [&](POINT at) {
@@ -388,6 +422,14 @@ TEST_F(EditorDialogsSession, TimelineRightClickEditsAKeyAndItsEase) {
              for (int row = itemUseDefault; row <= itemNone; ++row)
                  if (marked(row)) shown += form.labels[row] + 2 + std::string(" ");
              if (marked(itemNoCurves)) shown += "ticked";
+             // The ease speed's gauge: its pointer, the middle of the bar-coloured
+             // pixels just below the gauge's top, stands where 30 of 100 puts it.
+             const int speedTop = at.y + 36 + 20 * itemEaseSpeed + 5, barLeft = c + 20, barRight = at.x + 2 * m - 15;
+             int sum = 0, count = 0;
+             for (int px = c + 16; px < barRight; ++px)
+                 if (HostsimSetup::pixel(run.stage, px, speedTop + 1) == 0x606060) sum += px, ++count;
+             speedPointer = count ? sum / count : -1;
+             speedExpected = barLeft + (barRight - barLeft - 3) * 30 / 100 + 1;
              guitest::takeScreenshot("keyframe_options_timeline_session");
              typeAt(at, itemWidth, "1 5 0");
              typeAt(at, itemRotation, "4 5");
@@ -422,6 +464,7 @@ TEST_F(EditorDialogsSession, TimelineRightClickEditsAKeyAndItsEase) {
     }
     const std::vector<KeyFrame> track = appliedTrack(run);
     EXPECT_EQ(shown, "In ticked");
+    EXPECT_NEAR(speedPointer, speedExpected, 1) << "the ease speed does not show 30";
     ASSERT_EQ(track.size(), 2u);
     const KeyFrame& a = track[0];
     const KeyFrame& b = track[1];
@@ -533,6 +576,51 @@ TEST_F(EditorDialogsSession, TintBrushPicksTheTintInBothModels) {
     ASSERT_TRUE(applied.ok);
     EXPECT_EQ(applied.effect, 5000);
     EXPECT_EQ(applied.tint, 0xFF00FFu);
+}
+
+// The host's quit, arriving while a panel runs, cancels the panel and still ends the
+// editor's run as the quit says: applied with the chooser's colour put back, or not
+// applied at all.
+TEST_F(EditorDialogsSession, AQuitInAPanelEndsTheRun) {
+    struct Case {
+        const char* name;
+        int32_t command;
+        POINT change;  // a click that changes something in the panel
+        std::function<int(HostsimSetup&)> shown;  // what the change shows: the chooser's swatch, a tick
+        WPARAM quitCode;
+    };
+    const Case cases[] = {
+        {"the colour chooser, applied", tintBrushItem, {165, 90 + 120},
+         [](HostsimSetup& run) { return int(HostsimSetup::pixel(run.stage, 165 - 24, 90 + 72)); }, 0},
+        {"the advanced options, discarded", commandAdvancedOptions, {advancedMarkX(), advancedRowY(4)},
+         [](HostsimSetup& run) { return int(markSet(run, advancedMarkX(), advancedRowY(4))); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editorkit::removeSettings();
+        writeShowWithPicture(false);
+        DeleteFileA(out.c_str());
+        HostsimSetup run;
+        ASSERT_TRUE(start(run)) << run.output();
+        run.command(c.command);
+        ASSERT_TRUE(panelShown(run, 53, 53)) << "no panel";
+        const int before = c.shown(run);
+        ASSERT_TRUE(run.clickAt(run.stage, c.change.x, c.change.y));
+        ASSERT_TRUE(editorkit::waitFor([&] { return c.shown(run) != before; }, 5000))
+            << "the click changed nothing";
+        ASSERT_TRUE(PostThreadMessageA(GetWindowThreadProcessId(run.editor, nullptr), WM_QUIT, c.quitCode, 0));
+        ASSERT_EQ(run.waitForEnd(), int32_t(c.quitCode)) << run.output();
+        editorkit::Bytes written;
+        if (c.quitCode != 0) {
+            EXPECT_FALSE(editorkit::readBytes(out, written)) << "a discarded run wrote the show";
+            continue;
+        }
+        ASSERT_TRUE(editorkit::readBytes(out, written));
+        const Applied applied = readApplied(written);
+        ASSERT_TRUE(applied.ok);
+        EXPECT_EQ(applied.effect, 5000);
+        EXPECT_EQ(applied.tint, 0x0000FFu) << "the chooser's colour was not put back";
+    }
 }
 
 }  // namespace

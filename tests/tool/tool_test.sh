@@ -280,6 +280,9 @@ input)
   cat ten.raw ten.raw >twenty.raw
   err=$("$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet <twenty.raw 2>&1 >/dev/null)
   check "a longer raw input: a warning ($err)" grep -q "the raw input is longer than the show (18 frames)" <<<"$err"
+  check "a longer raw input from a file: no word of a pipe" bash -c "! grep -q pipe <<<\"\$1\"" - "$err"
+  err=$(cat twenty.raw | "$tool" render show.twk --raw-out --raw-in --size 96x64 --frames 5:17 --quiet 2>&1 >/dev/null)
+  check "a longer raw input through a pipe from frame 5: 13 frames to send ($err)" grep -q "frames:v 13 sends only" <<<"$err"
   err=$( (head -c $((frame * 18)) twenty.raw; head -c 7 ten.raw) | "$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet 2>&1 >/dev/null)
   check "a raw input of 18 frames and 7 bytes: a warning ($err)" grep -q "ends 7 bytes into the frame after frame 17: its length is not a whole number" <<<"$err"
   (head -c $((frame * 18)) twenty.raw; head -c 7 ten.raw) | "$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet --strict 2>err.txt >/dev/null
@@ -448,6 +451,13 @@ upper 3 140 150
 lower 3 150 140
 upper 0 80 90
 EDGES
+  # The editor's field settings play no part in the order asked for.
+  printf '[Trundlewick]\r\nFieldSwap=1\r\nFlopTopField=1\r\n' >"$XDG_CONFIG_HOME/Trundlewick.ini"
+  for f in upper lower; do
+    "$tool" render bar.json -o swapped-$f --size 640x480 --frames 3 --fields $f --quiet
+    check "--fields $f: a settings file's field options change nothing" cmp -s bar-$f/frame_00003.bmp swapped-$f/frame_00003.bmp
+  done
+  rm "$XDG_CONFIG_HOME/Trundlewick.ini"
   ;;
 
 conventions)
@@ -511,6 +521,35 @@ preview)
     test "$(convert default.bmp -format '%w %h' info:)" = "$((6 * 166 + 6)) $((5 * 146 + 6))"
   "$tool" preview show.twk -o huge.bmp --width 4000 2>err.txt
   check "preview: a sheet too large is refused" test $? -eq 2
+  ;;
+
+ffmpeg)
+  # The README's pipe with ffmpeg at both ends, over a clip of picture files that
+  # ffmpeg numbers from 1: the same frames as rendering those files with --clip.
+  if ! command -v ffmpeg >/dev/null; then echo "skipped: no ffmpeg"; exit 77; fi
+  make_show "$work/" 12 || exit 1
+  mkdir -p clip piped
+  ffmpeg -v error -f lavfi -i testsrc=size=160x120:rate=25 -frames:v 12 clip/%05d.png
+  ffmpeg -v error -i clip/%05d.png -f rawvideo -pix_fmt bgra - |
+    "$tool" render show.twk --raw-in --raw-out --size 160x120 --rate 25 --jobs 3 --quiet |
+    ffmpeg -v error -f rawvideo -pix_fmt bgra -s 160x120 -r 25 -i - piped/%05d.png
+  check "the pipe: every command succeeds (${PIPESTATUS[*]})" test "${PIPESTATUS[*]}" = "0 0 0"
+  "$tool" render show.twk -o files --clip clip/%05d.png --start-number 1 --format png --quiet
+  check "the pipe: 12 frames out" test "$(ls piped | wc -l)" -eq 12
+  for i in 0 5 11; do
+    check "the pipe's frame $i is the --clip render's" \
+      cmp -s <(convert "piped/$(printf %05d $((i + 1))).png" -depth 8 rgb:-) <(convert "files/frame_$(printf %05d $i).png" -depth 8 rgb:-)
+  done
+  check "the frames are not the clip's own" differs <(convert piped/00006.png -depth 8 rgb:-) <(convert clip/00006.png -depth 8 rgb:-)
+  # The README's encoding to a video: as many frames as the show, from a longer clip
+  # cut to the show's length at the first ffmpeg.
+  ffmpeg -v error -f lavfi -i testsrc=size=160x120:rate=25 -frames:v 20 -pix_fmt yuv420p clip.mp4
+  ffmpeg -v error -i clip.mp4 -frames:v 12 -f rawvideo -pix_fmt bgra - |
+    "$tool" render show.twk --raw-in --raw-out --size 160x120 --rate 25 --quiet |
+    ffmpeg -v error -f rawvideo -pix_fmt bgra -s 160x120 -r 25 -i - -pix_fmt yuv420p out.mp4
+  check "the README pipe to out.mp4 (${PIPESTATUS[*]})" test "${PIPESTATUS[*]}" = "0 0 0"
+  check "out.mp4 holds the show's 12 frames" \
+    test "$(ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 out.mp4)" = 12
   ;;
 
 windows)

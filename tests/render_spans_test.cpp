@@ -1,0 +1,100 @@
+// The compositor's inner loops on single turned lines, against the plain
+// double-precision formula written out here: walks whose steps are simple fractions
+// plus a small drift, so that a large share of the samples land exactly on, or within
+// a hair of, a whole number, where a quicker arithmetic that rounds differently would
+// truncate to another byte. Flat patches, ramps of one step and noise meet there.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/compositor_spans.h"
+#include "engine/image.h"
+#include "engine/pixel_path.h"
+#include "tests/seeded_random.h"
+
+namespace {
+
+using Random = SeededRandom;
+
+// Quarters of flat colour, one-step ramps, two-level steps and noise; alpha likewise.
+void paintPatches(Image& image, Random& random) {
+    ASSERT_TRUE(image.allocate(48, 40, 32));
+    for (int32_t row = 0; row < image.height(); ++row) {
+        uint8_t* p = image.pixels + static_cast<size_t>(row) * image.rowBytes();
+        for (int32_t c = 0; c < image.width(); ++c, p += 4) {
+            const int32_t patch = (c / 12 + row / 10) % 4;
+            for (int32_t k = 0; k < 4; ++k) {
+                const int32_t values[4] = {200, c + row + 10 * k, ((c + row) & 1) * 64 + 60, random.below(256)};
+                p[k] = static_cast<uint8_t>(values[(patch + k) % 4]);
+            }
+        }
+    }
+}
+
+// The plain formula for one pixel: rows from the bottom in memory, neighbours clamped
+// into the picture, each channel truncated, then the normal blend.
+void plainPixel(const SourceView& s, double u, double v, uint8_t* pixel, int32_t amountByte) {
+    const int32_t t = static_cast<int32_t>(s.height - v);
+    const uint8_t* top = s.rows + static_cast<size_t>(t < s.height - 1 ? t : s.height - 1) * s.rowBytes;
+    const uint8_t* bottom = s.rows + static_cast<size_t>(t - s.stepY > 0 ? t - s.stepY : 0) * s.rowBytes;
+    const int32_t i = static_cast<int32_t>(u), i2 = i + s.stepX < s.width ? i + s.stepX : s.width - 1;
+    const double fx = u - i, fy = v - static_cast<int32_t>(v);
+    int32_t sample[4];
+    for (int32_t k = 0; k < 4; ++k) {
+        const double upper = top[4 * i + k] + (static_cast<double>(top[4 * i2 + k]) - top[4 * i + k]) * fx;
+        const double lower = bottom[4 * i + k] + (static_cast<double>(bottom[4 * i2 + k]) - bottom[4 * i + k]) * fx;
+        sample[k] = static_cast<int32_t>(upper + (lower - upper) * fy);
+    }
+    const int32_t weight = (sample[3] * (255 - amountByte)) >> 8;
+    for (int32_t k = 0; k < 3; ++k) pixel[k] = static_cast<uint8_t>((sample[k] * weight + pixel[k] * (255 - weight)) >> 8);
+    pixel[3] = 255;
+}
+
+TEST(RenderSpans, TurnedLinesBesideWholeNumbersMatchThePlainFormula) {
+    Random random{2024};
+    Image picture;
+    paintPatches(picture, random);
+    const double fractions[] = {0.0, 0.125, 0.25, 0.5, 0.75, 1.0 / 3, 0.875};
+    const double drifts[] = {0.0, 1e-15, -1e-15, 1e-12, -1e-12, 1e-9, -1e-9, 3e-6, -3e-6};
+    const PixelPath best = bestPixelPath();
+    for (int32_t path = 0; path <= static_cast<int32_t>(best); ++path) {
+        usePixelPath(static_cast<PixelPath>(path));
+        SCOPED_TRACE(testing::Message() << "pixel path " << pixelPathName(static_cast<PixelPath>(path)));
+        for (int32_t line = 0; line < 4000; ++line) {
+            const int32_t step = 1 + (line % 5 == 0);  // neighbours one or two pixels away
+            const SourceView source{picture.pixels, picture.rowBytes(), picture.width(), picture.height(), step, step};
+            auto pick = [&](double whole, double limit) {
+                const double value = random.below(static_cast<int32_t>(whole)) + fractions[random.below(7)] +
+                                     drifts[random.below(9)];
+                return value < 0 ? 0.0 : (value > limit ? limit : value);
+            };
+            const double uMax = picture.width() - step, vMax = picture.height() - step;
+            const double du = (random.below(2) ? 1 : -1) * (random.below(3) + fractions[random.below(7)] + drifts[random.below(9)]);
+            double dv = (random.below(2) ? 1 : -1) * (random.below(2) + fractions[random.below(7)] + drifts[random.below(9)]);
+            if (dv == 0) dv = 0.125;  // a turned line
+            LineWalk walk{pick(uMax, uMax), pick(vMax, vMax), du, dv, uMax, vMax};
+            const int32_t amountByte = (line % 3) * 60;
+            std::vector<uint8_t> produced(4 * 64), expected(4 * 64);
+            for (size_t b = 0; b < produced.size(); ++b) produced[b] = expected[b] = static_cast<uint8_t>(random.next());
+            // The plain walk: every position accumulated one after the other.
+            int32_t inside = 0;
+            double u = walk.u, v = walk.v;
+            for (; inside < 64 && u >= 0 && u <= uMax && v >= 0 && v <= vMax; ++inside, u += du, v += dv)
+                plainPixel(source, u, v, &expected[4 * inside], amountByte);
+            const int32_t blended = blendRun(source, walk, produced.data(), 64, amountByte);
+            ASSERT_EQ(blended, inside) << "line " << line;
+            ASSERT_EQ(walk.u, u) << "line " << line;
+            ASSERT_EQ(walk.v, v) << "line " << line;
+            for (int32_t n = 0; n < 64; ++n)
+                ASSERT_EQ(0, std::memcmp(&produced[4 * n], &expected[4 * n], 4))
+                    << "line " << line << " pixel " << n << ": " << int(produced[4 * n]) << "," << int(produced[4 * n + 1])
+                    << "," << int(produced[4 * n + 2]) << "," << int(produced[4 * n + 3]) << " against "
+                    << int(expected[4 * n]) << "," << int(expected[4 * n + 1]) << "," << int(expected[4 * n + 2]) << ","
+                    << int(expected[4 * n + 3]);
+        }
+    }
+    usePixelPath(best);
+}
+
+}  // namespace
