@@ -243,4 +243,46 @@ TEST_F(PictureCommandsTest, QuickSaveRewritesTheLoadedFileAndKeepsTheFrame) {
     ASSERT_TRUE(sameShowBytes(saved, applied));
 }
 
+
+// New Show collapses an expanded timeline: the views take the places they have with
+// a collapsed timeline, and the new show is named nothing.
+TEST_F(PictureCommandsTest, NewShowCollapsesTheTimeline) {
+    EditorSession session;
+    open(session, editorkit::storedShow({withBrush(effectNormal, false), withBrush(effectBlur, false),
+                                         withBrush(effectDarken, true)}));
+    RECT collapsedTimeline, collapsedStage;
+    GetWindowRect(session.timeline, &collapsedTimeline);
+    GetWindowRect(session.stage, &collapsedStage);
+    POINT corner = {collapsedTimeline.left, collapsedTimeline.top};
+    ScreenToClient(session.editor, &corner);
+    const int b = EditorWindows::clientRect(session.editor).bottom;
+    ASSERT_TRUE(session.clickAt(session.editor, corner.x - 14, b - 22));  // the expand button
+    RECT now = collapsedTimeline;
+    ASSERT_TRUE(editorkit::waitFor(
+        [&] {
+            GetWindowRect(session.timeline, &now);
+            return now.top < collapsedTimeline.top;
+        },
+        5000))
+        << session.describe("picture-commands-expanded");
+
+    ASSERT_TRUE(session.focusEditor());
+    ASSERT_TRUE(session.typeKeys("ctrl+n"));  // nothing changed: no question
+    RECT stage = {};
+    EXPECT_TRUE(editorkit::waitFor(
+        [&] {
+            GetWindowRect(session.timeline, &now);
+            GetWindowRect(session.stage, &stage);
+            return EqualRect(&now, &collapsedTimeline) && EqualRect(&stage, &collapsedStage);
+        },
+        5000))
+        << "timeline top " << now.top << " (collapsed " << collapsedTimeline.top << "), stage bottom " << stage.bottom
+        << " (collapsed " << collapsedStage.bottom << "); " << session.describe("picture-commands-new-show");
+    EXPECT_EQ(session.title(), "Quenthaven Trundlewick");
+    EXPECT_EQ(gui::findDialog(session.thread()), nullptr) << gui::describeThreadWindows(session.thread());
+    editorkit::ReadShow applied;
+    ASSERT_TRUE(commandsession::applyAndRead(session, "picture-commands-new-show-apply", applied));
+    EXPECT_EQ(applied.pictureCount, 0);
+}
+
 }  // namespace
