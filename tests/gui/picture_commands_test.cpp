@@ -285,4 +285,44 @@ TEST_F(PictureCommandsTest, NewShowCollapsesTheTimeline) {
     EXPECT_EQ(applied.pictureCount, 0);
 }
 
+
+// Change Picture from the Edit menu on the second picture: its file is the one chosen,
+// its keys, brush and place in the show stay, and picture 1 is selected afterwards.
+TEST_F(PictureCommandsTest, ChangePictureReplacesTheFileAndKeepsKeysAndPlace) {
+    const std::string other = folder + "other.bmp";
+    fixtures::writeFile(other, fixtures::solidBmp(32, 24, fixtures::Pixel{250, 250, 0, 255}));
+    const std::vector<KeyFrame> keys = {testKey(0, 300, 200, 64, 48), testKey(45, 100, 80, 30, 20, 45)};
+    EditorSession session;
+    open(session, editorkit::storedShow({withBrush(effectDarken, false), ShowPicture{picture, keys, effectBlur, false}}));
+    ASSERT_TRUE(session.focusEditor());
+    ASSERT_TRUE(session.typeKeys("Next"));  // the second picture
+    ASSERT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandBlurBrush; }, 5000));
+    gui::DialogWatcher watcher(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, other.c_str()); }, 10000);
+    ASSERT_TRUE(commandsession::strokes(commandsession::menuKeys(1, 6)));  // Edit > Change Picture
+    watcher.finish();
+    ASSERT_TRUE(watcher.seen()) << watcher.screen;
+    EXPECT_TRUE(gui::anyTextContains(watcher.texts, "All Graphics Files")) << watcher.screen;
+    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandDarkenBrush; }, 5000))
+        << "picture 1 is selected after the change; marked: " << markedBrush(session);
+
+    editorkit::Bytes block;
+    ASSERT_TRUE(commandsession::applyRun(session, "picture-commands-change", block));
+    const editorkit::ReadShow applied = editorkit::readStoredShow(block);
+    ASSERT_TRUE(applied.ok);
+    ASSERT_EQ(applied.pictureCount, 2);
+    EXPECT_EQ(applied.effects, (std::vector<int32_t>{effectDarken, effectBlur}));
+    ASSERT_EQ(applied.keys[1].size(), 2u);
+    for (size_t k = 0; k < keys.size(); ++k) {
+        EXPECT_EQ(applied.keys[1][k].frame, keys[k].frame) << k;
+        EXPECT_EQ(applied.keys[1][k].x, keys[k].x) << k;
+        EXPECT_EQ(applied.keys[1][k].rotation, keys[k].rotation) << k;
+    }
+    // The block names the new file once, for the second picture, and the first
+    // picture's file still.
+    const std::string text(block.begin(), block.end());
+    const size_t at = text.find(other);
+    EXPECT_NE(at, std::string::npos) << "the new file is not in the show";
+    EXPECT_GT(at, text.find(picture)) << "the new file took the first picture's place";
+}
+
 }  // namespace
