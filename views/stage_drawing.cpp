@@ -86,6 +86,16 @@ void safeFrames(const Rect& frameBounds) {
     frameRoundRect(white, title, corner, 1, penSolid);
 }
 
+// The grey around the frame (4096 stands for beyond any view), in content
+// coordinates. Also under the aids, whose bevel and outline reach past the frame: a
+// redraw with them wipes what the last one left outside the frame.
+void fillSurround(const Rect& frame) {
+    fillRect(lightGrey, {0, 0, frame.left + 1, farEdge});
+    fillRect(lightGrey, {frame.left, 0, farEdge, frame.top + 1});
+    fillRect(lightGrey, {frame.right, 0, farEdge, farEdge});
+    fillRect(lightGrey, {frame.left, frame.bottom, frame.right + 1, farEdge});
+}
+
 const char* amountLabel(int32_t effect) {
     switch (effect) {
         case effectBlur: return "Blurriness";
@@ -137,41 +147,40 @@ void StageView::paintStage() {
         const Image& stage = showEngine->stageImage;
         frameBounds = placeFrame(rectWidth(client, false), rectHeight(client, false), stage.width(), stage.height(),
                                  stageScale);
-        const int32_t left = frameBounds.left, top = frameBounds.top;
-        const int32_t right = frameBounds.right, bottom = frameBounds.bottom;
-        fillRect(lightGrey, {0, 0, left + 1, farEdge});
-        fillRect(lightGrey, {left, 0, farEdge, top + 1});
-        fillRect(lightGrey, {right, 0, farEdge, farEdge});
-        fillRect(lightGrey, {left, bottom, right + 1, farEdge});
-        renderStage(true);
+        renderStage(true);  // with the surround and the control strip
         setDrawingOrigin(0, 0);
     }
     const int32_t p = showEngine->currentPicture;
-    const KeyFrame& current = workingStates[p >= 0 && p < pictureSlots ? p : 0];
-    layoutControls(frameBounds.right - 184, frameBounds.bottom + 4, shownAmount(current.amount));
-    showReadouts(current);
+    showReadouts(workingStates[p >= 0 && p < pictureSlots ? p : 0]);
     showScrollBars(true, true);
 }
 
 void StageView::renderStage(bool overlays) {
     if (!showEngine) return;
-    WindowDrawing drawing(handle);
-    if (!drawing.ready()) return;
-    useContentOrigin(*this);
-    Image& stage = showEngine->stageImage;
-    renderFrame(-1, fieldModeFrame, true, stage);
-    stage.drawAt(frameBounds, drawingState.context);
     const int32_t p = showEngine->currentPicture;
-    if (overlays && editablePicture(p)) {
-        frameRect(white, frameBounds, 1, penSolid);
-        if (showCameraPath)
-            drawMotionPath(yellow, showEngine->keyCounts[p], showEngine->tracks[p], frameBounds.left, frameBounds.top,
-                           stageScale, 1);
-        if (showTvSafe) safeFrames(frameBounds);
-        drawBevel(white, darkGrey, frameBounds, 1);
-        outline(*this, p, false);
+    {
+        WindowDrawing drawing(handle);
+        if (!drawing.ready()) return;
+        useContentOrigin(*this);
+        Image& stage = showEngine->stageImage;
+        renderFrame(-1, fieldModeFrame, true, stage);
+        if (overlays) fillSurround(frameBounds);
+        stage.drawAt(frameBounds, drawingState.context);
+        if (overlays && editablePicture(p)) {
+            frameRect(white, frameBounds, 1, penSolid);
+            if (showCameraPath)
+                drawMotionPath(yellow, showEngine->keyCounts[p], showEngine->tracks[p], frameBounds.left,
+                               frameBounds.top, stageScale, 1);
+            if (showTvSafe) safeFrames(frameBounds);
+            drawBevel(white, darkGrey, frameBounds, 1);
+            outline(*this, p, false);
+        }
+        setDrawingOrigin(0, 0);
     }
-    setDrawingOrigin(0, 0);
+    // The surround was filled over the strip below the frame: it comes back on top.
+    if (overlays)
+        layoutControls(frameBounds.right - 184, frameBounds.bottom + 4,
+                       shownAmount(workingStates[p >= 0 && p < pictureSlots ? p : 0].amount));
 }
 
 void StageView::drawPictureOutline(int32_t picture, bool inverting) {

@@ -43,6 +43,9 @@ Pointer pointerOf(const StageView& stage, int32_t lParam) {
     return p;
 }
 
+// Beyond every button, whatever the scroll positions.
+constexpr int32_t farAway = 1 << 20;
+
 int32_t currentPictureIndex() { return showEngine ? showEngine->currentPicture : 0; }
 
 // A picture the stage may change: in use and unlocked.
@@ -106,11 +109,14 @@ void setAmount(StageView& stage, int32_t p, int32_t amount) {
     stage.drawTimecodeAndAmount(editorState.currentFrame, amount);
 }
 
-// Ends a drag without a release: the outline drawn inverted goes with a repaint.
-void abandonDrag(StageView& stage) {
+// Ends a press whose release the stage did not see: a pressed transport button goes
+// up unused, and the outline drawn inverted at the press goes with a repaint.
+void abandonPress(StageView& stage) {
     stage.dragMode = handleNone;
     stage.amountDragging = 0;
     stage.pressSeen = false;
+    const Pointer nowhere = {-farAway, -farAway, -farAway, -farAway, -farAway, -farAway};
+    pressButtons(stage, nowhere, true);
     stage.paint();
 }
 
@@ -118,8 +124,8 @@ void onMouseMove(StageView& stage, uint32_t wParam, int32_t lParam) {
     const Pointer at = pointerOf(stage, lParam);
     const bool dragging = stage.dragMode != handleNone || stage.amountDragging;
     // The release happened where the stage could not see it.
-    if (dragging && !(wParam & MK_LBUTTON)) {
-        abandonDrag(stage);
+    if (stage.pressSeen && !(wParam & MK_LBUTTON)) {
+        abandonPress(stage);
         return;
     }
     if (stage.dragMode != handleNone) stage.dragTo(at.fx, at.fy, wParam);

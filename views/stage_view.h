@@ -77,7 +77,8 @@ struct StageView : Window {
     // surround, the frame area with overlays, the control strip, the editor's
     // readouts of the current picture and the scroll bars. Only reads the show.
     void paintStage();
-    // The frame area, and with overlays the aids drawn over it.
+    // The frame area; with overlays also the grey around it, the aids drawn over it
+    // and the control strip below it.
     void renderStage(bool overlays);
     // A picture's outline with its centre cross and rotation handle; inverted pixels
     // (drawn twice, the screen is as before) or yellow under black.

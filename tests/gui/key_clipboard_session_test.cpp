@@ -62,6 +62,22 @@ std::string thirtyFramesOn() {
     return script;
 }
 
+// Compares the words a user sets of each applied key with the expected keys.
+void expectKeys(const std::vector<KeyFrame>& got, const std::vector<KeyFrame>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k) {
+        SCOPED_TRACE("key " + std::to_string(k));
+        EXPECT_EQ(got[k].frame, want[k].frame);
+        EXPECT_EQ(got[k].x, want[k].x);
+        EXPECT_EQ(got[k].y, want[k].y);
+        EXPECT_EQ(got[k].width, want[k].width);
+        EXPECT_EQ(got[k].height, want[k].height);
+        EXPECT_EQ(got[k].rotation, want[k].rotation);
+        EXPECT_EQ(got[k].ease, want[k].ease);
+        EXPECT_EQ(got[k].amount, want[k].amount);
+    }
+}
+
 class KeyClipboardSession : public commandsession::PictureFolderTest {
 protected:
     KeyClipboardSession()
@@ -135,20 +151,51 @@ TEST_F(KeyClipboardSession, CutAndPasteMoveAKeyAndUndoRedoTakeThemBack) {
         editorkit::ReadShow applied;
         ASSERT_TRUE(commandsession::applyAndRead(session, "key-clipboard-apply", applied));
         ASSERT_EQ(applied.pictureCount, 1);
-        ASSERT_EQ(applied.keys[0].size(), c.applied.size());
-        for (size_t k = 0; k < c.applied.size(); ++k) {
-            SCOPED_TRACE("key " + std::to_string(k));
-            const KeyFrame &got = applied.keys[0][k], &want = c.applied[k];
-            EXPECT_EQ(got.frame, want.frame);
-            EXPECT_EQ(got.x, want.x);
-            EXPECT_EQ(got.y, want.y);
-            EXPECT_EQ(got.width, want.width);
-            EXPECT_EQ(got.height, want.height);
-            EXPECT_EQ(got.rotation, want.rotation);
-            EXPECT_EQ(got.ease, want.ease);
-            EXPECT_EQ(got.amount, want.amount);
-        }
+        expectKeys(applied.keys[0], c.applied);
     }
+}
+
+
+// The clipboard belongs to the editor's run, not to the show: a key copied from one
+// show is pasted into the show loaded after a New Show.
+TEST_F(KeyClipboardSession, TheClipboardOutlastsNewShowAndLoadShow) {
+    const KeyFrame copied = testKey(60, 400, 300, 96, 72, 15, 30, 2005);
+    const KeyFrame other = testKey(0, 100, 100, 64, 48, 0, 20);
+    const std::string file = folder + "other.twk";
+    ASSERT_TRUE(editorkit::writeBytes(file, editorkit::storedShow({ShowPicture{picture, {other}}})));
+    KeyFrame pasted = copied;
+    pasted.frame = 30;
+    pasted.amount = other.amount;
+
+    EditorSession session;
+    const editorkit::Bytes show =
+        editorkit::storedShow({ShowPicture{picture, {testKey(0, 200, 150, 64, 48), copied}}});
+    ASSERT_TRUE(session.open(&show)) << session.problem << session.describe("key-clipboard-not-open");
+    ASSERT_TRUE(session.focusEditor());
+    ASSERT_TRUE(strokes("key Home key Tab"));
+    ASSERT_TRUE(editMenuIs(session, "XCD")) << session.describe("key-clipboard-at-60");
+    ASSERT_TRUE(strokes("key ctrl+c"));
+    ASSERT_TRUE(editMenuIs(session, "XCVD"));
+
+    // Nothing was changed, so New Show asks nothing: an empty show at frame 0,
+    // with nothing to copy from and the clipboard full.
+    ASSERT_TRUE(strokes("key ctrl+n"));
+    ASSERT_TRUE(editMenuIs(session, "V")) << session.describe("key-clipboard-new-show");
+    gui::DialogWatcher watcher(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, file.c_str()); }, 10000);
+    ASSERT_TRUE(strokes("key ctrl+o"));
+    watcher.finish();
+    ASSERT_TRUE(watcher.seen()) << watcher.screen;
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.title() == "Quenthaven Trundlewick - other"; }, 5000))
+        << session.title() << session.describe("key-clipboard-loaded");
+    EXPECT_TRUE(editMenuIs(session, "CV")) << "key 0 of the loaded show is selected at frame 0";
+
+    ASSERT_TRUE(session.focusEditor());
+    ASSERT_TRUE(strokes(thirtyFramesOn() + "key ctrl+v"));
+    EXPECT_TRUE(editMenuIs(session, "ZXCVD")) << session.describe("key-clipboard-pasted-into-loaded");
+    editorkit::ReadShow applied;
+    ASSERT_TRUE(commandsession::applyAndRead(session, "key-clipboard-loaded-apply", applied));
+    ASSERT_EQ(applied.pictureCount, 1);
+    expectKeys(applied.keys[0], {other, pasted});
 }
 
 }  // namespace

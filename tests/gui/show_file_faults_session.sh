@@ -2,7 +2,8 @@
 # What must not lose a show, worked in the editor as a person meets it: loading a
 # truncated show and a file that is no show (the show, its file and the title stay),
 # saving into a folder that cannot be written (the old file stays whole, a message
-# comes, the show stays modified and unnamed files do not become its file), a 31st
+# comes, the show stays modified and unnamed files do not become its file; New Show
+# does not go on after "Yes, save" when the save failed), a 31st
 # picture (refused before any dialog), Delete Picture on the last picture and on an
 # empty show.
 #
@@ -99,7 +100,16 @@ answer_file_dialog "Save As" "$(winpath "$ro/new.twk")"
 answer_new_box "$before" Return
 [ -e "$ro/new.twk" ] && { unmount_ro; fail "a failed save left new.twk"; }
 title_is "Quenthaven Trundlewick - old" || { unmount_ro; fail "a failed save named the show \"$(editor_title)\""; }
-# Still modified: New Show asks first.
+# Still modified: New Show asks first. "Yes, save" with a save that fails does not
+# go on: the show stays, named and modified, so the question comes again.
+focus_editor
+before=$(visible_windows)
+keys ctrl+n
+answer_box "New Show" y
+answer_file_dialog "Save As" "$(winpath "$ro/other.twk")"
+answer_new_box "$before" Return
+[ -e "$ro/other.twk" ] && { unmount_ro; fail "a failed save left other.twk"; }
+title_is "Quenthaven Trundlewick - old" || { unmount_ro; fail "New Show went on after a failed save: \"$(editor_title)\""; }
 focus_editor
 keys ctrl+n
 answer_box "New Show" Escape

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -116,6 +117,39 @@ COLORREF screenPixel(int32_t x, int32_t y) {
     return RGB(rgb[0], rgb[1], rgb[2]);
 }
 
+// A rectangle of the screen read once, for many pixel checks.
+struct ScreenArea {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    bool read = false;
+    COLORREF at(int32_t x, int32_t y) const {
+        if (!read || x < left || y < top || x >= left + width || y >= top + height) return CLR_INVALID;
+        const size_t i = (size_t(y - top) * size_t(width) + size_t(x - left)) * 3;
+        return RGB(rgb[i], rgb[i + 1], rgb[i + 2]);
+    }
+    // Whether the colour lies anywhere in the square of this half side around (x, y).
+    bool holds(int32_t x, int32_t y, int32_t half, COLORREF colour) const {
+        for (int32_t dy = -half; dy <= half; ++dy)
+            for (int32_t dx = -half; dx <= half; ++dx)
+                if (at(x + dx, y + dy) == colour) return true;
+        return false;
+    }
+};
+ScreenArea screenArea(int32_t left, int32_t top, int32_t width, int32_t height) {
+    ScreenArea area;
+    area.left = left, area.top = top, area.width = width, area.height = height;
+    const char* display = std::getenv("DISPLAY");
+    const std::string file = "/tmp/trundlewick-area-" + std::to_string(GetCurrentProcessId());
+    if (!display || !runShell("/usr/bin/import -display " + std::string(display) + " -window root -crop " +
+                              std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(left) +
+                              "+" + std::to_string(top) + " -depth 8 rgb:" + file))
+        return area;
+    std::ifstream in(windowsPath(file), std::ios::binary);
+    area.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    area.read = area.rgb.size() == size_t(width) * size_t(height) * 3;
+    return area;
+}
+
 class StageSession : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -158,7 +192,8 @@ protected:
 
     void writeFixtureShow() {
         engine->resetShow();
-        const std::vector<FixturePicture>& pictures = fixturePictures();
+        const std::vector<FixturePicture> none;
+        const std::vector<FixturePicture>& pictures = withoutPictures ? none : fixturePictures();
         engine->pictureCount = int32_t(pictures.size());
         engine->showLength = showLength;
         for (size_t p = 0; p < pictures.size(); ++p) {
@@ -178,12 +213,13 @@ protected:
     // Starts the editor on the show with these settings and waits until the stage
     // has painted its control strip.
     void open(const char* settingsText) {
+        if (withoutPictures) writeFixtureShow();
         {
             std::ofstream settings(settingsFile, std::ios::binary | std::ios::trunc);
             settings << settingsText;
         }
         std::string line = "\"" + guitest::programFolder() + "hostsim.exe\" --setup \"" + showFile + "\" --out \"" +
-                           appliedFile + "\" --total " + std::to_string(showLength) + " --quiet";
+                           appliedFile + "\" --total " + std::to_string(showLength) + " --quiet" + hostArguments;
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started = {};
@@ -198,8 +234,11 @@ protected:
             << "no editor with two views appeared\n" << describe(windowsOf(processId));
         // The frame's white outline, then (when it is in view) the timecode box, which
         // the stage's paint draws last.
-        ASSERT_TRUE(guitest::pumpUntil([&] { return screenPixel(frameX, frameY) == white; }, 10000))
-            << "the stage did not paint its frame\n" << describe(windowsOf(processId));
+        // (Without a picture there is nothing to outline.)
+        if (!withoutPictures) {
+            ASSERT_TRUE(guitest::pumpUntil([&] { return screenPixel(frameX, frameY) == white; }, 10000))
+                << "the stage did not paint its frame\n" << describe(windowsOf(processId));
+        }
         if (zoom == 1.0f) {
             const Rect box = screenRect(timecodeBox());
             ASSERT_TRUE(guitest::pumpUntil([&] { return screenPixel(box.left + 40, box.top + 1) == white; }, 10000))
@@ -247,6 +286,10 @@ protected:
         const int32_t left = stageWidth - 184 + 4 + 24 * index;
         return {left, stageHeight + 8, left + 19, stageHeight + 27};
     }
+    static Rect addKeyButton() {  // 109 pixels on from play forward
+        const int32_t left = stageWidth - 184 + 4 + 2 * 24 + 109;
+        return {left, stageHeight + 8, left + 19, stageHeight + 27};
+    }
     // A pixel of the button's symbol: green while playback runs that way.
     COLORREF buttonSymbol(int32_t index) const {
         const Rect r = screenRect(transportButton(index));
@@ -281,7 +324,7 @@ protected:
         std::ifstream in(appliedFile, std::ios::binary);
         std::vector<uint8_t> block((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_TRUE(readShow(block.data(), int32_t(block.size()), false)) << "no show in " << appliedFile;
-        ASSERT_EQ(engine->pictureCount, int32_t(fixturePictures().size()));
+        ASSERT_EQ(engine->pictureCount, withoutPictures ? 0 : int32_t(fixturePictures().size()));
     }
 
     void expectKey(int32_t picture, int32_t k, int32_t frame, float x, float y, float width, float height,
@@ -306,6 +349,52 @@ protected:
                       keys[k].rotation, keys[k].amount);
     }
 
+    // The picture's state at a frame as these keys give it.
+    KeyFrame stateAt(int32_t picture, const std::vector<KeyFrame>& keys, int32_t frame) {
+        KeyFrame kept[keySlots];
+        const int32_t keptCount = engine->keyCounts[picture];
+        std::copy(engine->tracks[picture], engine->tracks[picture] + keySlots, kept);
+        std::copy(keys.begin(), keys.end(), engine->tracks[picture]);
+        engine->keyCounts[picture] = int32_t(keys.size());
+        KeyFrame state{};
+        engine->evaluatePicture(state, picture, frame, false);
+        std::copy(kept, kept + keySlots, engine->tracks[picture]);
+        engine->keyCounts[picture] = keptCount;
+        return state;
+    }
+
+    // After playback stopped, Enter stored the picture's state at the frame playback
+    // ended on, moved dx stage pixels right by the keys; every other key is the
+    // fixture's. The frame of that key, or -1 when the track is not so.
+    int32_t nudgedKeyFrame(int32_t picture, float dx) {
+        const std::vector<KeyFrame>& fixture = fixturePictures()[size_t(picture)].keys;
+        auto same = [](const KeyFrame& a, const KeyFrame& b) {
+            return a.frame == b.frame && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
+                   a.rotation == b.rotation && a.amount == b.amount;
+        };
+        std::vector<KeyFrame> added;
+        for (int32_t k = 0; k < engine->keyCounts[picture]; ++k) {
+            const KeyFrame& got = engine->tracks[picture][k];
+            bool known = false;
+            for (const KeyFrame& f : fixture) known = known || same(f, got);
+            if (!known) added.push_back(got);
+        }
+        EXPECT_EQ(added.size(), 1u) << "picture " << picture << " should hold one key of its own";
+        if (added.size() != 1) return -1;
+        const KeyFrame& got = added[0];
+        int32_t replaced = 0;
+        for (const KeyFrame& f : fixture) replaced += f.frame == got.frame;
+        EXPECT_EQ(engine->keyCounts[picture], int32_t(fixture.size()) + 1 - replaced);
+        KeyFrame expected = stateAt(picture, fixture, got.frame);
+        expected.x += dx;
+        EXPECT_EQ(got.x, expected.x) << "at frame " << got.frame;
+        EXPECT_EQ(got.y, expected.y);
+        EXPECT_EQ(got.width, expected.width);
+        EXPECT_EQ(got.height, expected.height);
+        EXPECT_EQ(got.rotation, expected.rotation);
+        return got.frame;
+    }
+
     ShowEngine* engine = nullptr;
     std::string folder, showFile, appliedFile, settingsFile, keptSettings;
     bool hadSettings = false;
@@ -313,6 +402,8 @@ protected:
     DWORD processId = 0, threadId = 0;
     HWND editor = nullptr, stage = nullptr, timeline = nullptr;
     float zoom = 1.0f;               // the "Scale" the session opens with, over 100
+    bool withoutPictures = false;    // the show holds no picture at all
+    std::string hostArguments;       // more for hostsim, such as the clip it plays
     int32_t clientX = 0, clientY = 0;  // the stage's client area's top-left on the screen
     int32_t frameX = 0, frameY = 0;    // the frame's top-left on the screen
 };
@@ -390,6 +481,14 @@ TEST_F(StageSession, DragsEndWhereTheStageCannotSeeTheRelease) {
     input("mousemove " + at(-10, stageHeight + 40) + " sleep 0.05 mousedown 1 sleep 0.05 mousemove " +
           at(transportButton(2).left + 9, transportButton(2).top + 9) + " sleep 0.05 mouseup 1 sleep 0.6");
     EXPECT_NE(buttonSymbol(2), litGreen);
+    // The stop button pressed and the pointer released over the timeline: the button
+    // shows pressed until the pointer comes back without the button, then goes up.
+    const Rect stop = screenRect(transportButton(1));
+    input("mousemove " + std::to_string(stop.left + 9) + " " + std::to_string(stop.top + 9) +
+          " sleep 0.05 mousedown 1 sleep 0.05 mousemove " + overTimeline + " sleep 0.05 mouseup 1 sleep 0.3");
+    EXPECT_NE(buttonSymbol(1), white) << "the stop button did not show pressed";
+    input("mousemove " + at(400, 300) + " sleep 0.05 mousemove " + at(410, 300) + " sleep 0.3");
+    EXPECT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(1) == white; }, 5000)) << "the stop button stayed down";
     input("key Right sleep 0.05 key Return sleep 0.2");
     applyAndRead();
 
@@ -428,6 +527,15 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
     input("mousemove " + std::to_string(fieldRect.left + 10) + " " +
           std::to_string((fieldRect.top + fieldRect.bottom) / 2) +
           " sleep 0.05 click 1 sleep 0.1 key End shift+Home sleep 0.05 type +0:10");
+    // The typed text has reached the field before Enter confirms it.
+    auto fieldText = [&] {
+        char now[64] = "";
+        DWORD_PTR length = 0;
+        SendMessageTimeoutA(field, WM_GETTEXT, sizeof now, reinterpret_cast<LPARAM>(now), SMTO_ABORTIFHUNG, 5000,
+                            &length);
+        return std::string(now);
+    };
+    ASSERT_TRUE(guitest::pumpUntil([&] { return fieldText() == "+0:10"; }, 10000)) << "the field holds " << fieldText();
     input("key Return");
     ASSERT_TRUE(guitest::pumpUntil([&] { return !IsWindow(prompt) || !IsWindowVisible(prompt); }, 10000));
     input("sleep 0.3 key Return sleep 0.2");  // a key at frame 10
@@ -472,9 +580,242 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
     EXPECT_GT(keys[4].frame, 104) << "playback backwards went on";
     EXPECT_LT(keys[4].frame, 144);
     EXPECT_EQ(keys[5].frame, 148);
+    // The keys stored where playback stopped hold the show's state there: the key
+    // that stopped it (Right) moved nothing.
+    const std::vector<std::vector<int32_t>> storedFrom = {{2, 0, 1, 3}, {4, 0, 1, 2, 3, 5}};
+    for (const std::vector<int32_t>& from : storedFrom) {
+        std::vector<KeyFrame> before;
+        for (size_t i = 1; i < from.size(); ++i) before.push_back(keys[from[i]]);
+        const KeyFrame& got = keys[from[0]];
+        const KeyFrame expected = stateAt(0, before, got.frame);
+        EXPECT_EQ(got.x, expected.x) << "the key at " << got.frame;
+        EXPECT_EQ(got.y, expected.y) << "the key at " << got.frame;
+    }
     expectKey(0, 0, 0, 200, 160, 96, 64, 0);
     expectUnchanged(1);
     expectUnchanged(3);
+}
+
+TEST_F(StageSession, PlaybackEndsOnFramesOfTheShowAndGoesOnFromAClickedTime) {
+    // Without Auto-Add Keys the Shift-clicks that pick pictures store nothing.
+    open("[Trundlewick]\r\nAutoAddKey=0\r\nShowCameraPath=1\r\nShowTVSafe=0\r\nScale=100\r\n");
+    auto stopped = [this](int32_t button) {
+        return guitest::pumpUntil([&] { return buttonSymbol(button) != litGreen; }, 20000);
+    };
+    // Backwards (J) from the last frame (End) plays the show backwards and ends on
+    // frame 0, where Right and Enter store the star one pixel on.
+    shiftClick(at(320, 360));
+    input("key End sleep 0.3 key j");
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(0) == litGreen; }, 5000)) << "backwards did not play";
+    ASSERT_TRUE(stopped(0)) << "backwards playback did not end";
+    input("sleep 0.2 key Right sleep 0.05 key Return sleep 0.2");
+
+    // The sun, played from 0: after two seconds (past frame 60) a click on the
+    // timeline's ruler at its left end goes on from frame 0, and K stops soon after.
+    shiftClick(at(480, 120));
+    POINT ruler = {6, 5};
+    ClientToScreen(timeline, &ruler);
+    input("key 0");
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) == litGreen; }, 5000)) << "0 did not play";
+    guitest::pumpFor(2000);
+    input("mousemove " + std::to_string(ruler.x) + " " + std::to_string(ruler.y) +
+          " sleep 0.05 click 1 sleep 0.3 key k");
+    ASSERT_TRUE(stopped(2)) << "K did not stop playback";
+    guitest::takeScreenshot("stage_playback_stopped");
+    // Back on the stage for the keys.
+    input("mousemove " + std::to_string(clientX + 5) + " " + std::to_string(clientY + 5) +
+          " sleep 0.05 click 1 sleep 0.6 key Right sleep 0.05 key Return sleep 0.2");
+
+    // On the last frame, the grave accent plays the tiles from the start again; a
+    // click on the editor between the views stops it long before the last frame, and
+    // Enter (the editor's key) stores them there. Last, since under Wine without a
+    // window manager the clicked editor comes up over its views.
+    input("key Home sleep 0.3");  // frame 0, where the tiles start
+    shiftClick(at(200, 160));
+    RECT view;
+    GetWindowRect(stage, &view);
+    const std::string betweenViews = std::to_string((view.left + view.right) / 2) + " " + std::to_string(view.bottom + 6);
+    input("key End sleep 0.3 key grave");
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) == litGreen; }, 5000)) << "` did not play";
+    input("mousemove " + betweenViews + " sleep 0.05 click 1");
+    ASSERT_TRUE(stopped(2)) << "a click on the editor did not stop playback";
+    input("sleep 0.3 key Return sleep 0.2");
+    applyAndRead();
+
+    EXPECT_EQ(nudgedKeyFrame(2, 1), 0) << "backwards playback did not end on frame 0";
+    const int32_t clicked = nudgedKeyFrame(1, 1);
+    EXPECT_GE(clicked, 0);
+    EXPECT_LT(clicked, 60) << "the click on the timeline did not move playback";
+    const int32_t restarted = nudgedKeyFrame(0, 0);
+    EXPECT_GT(restarted, 0);
+    EXPECT_LT(restarted, 140) << "playback did not start again at 0, or the click did not stop it";
+    expectUnchanged(3);
+}
+
+TEST_F(StageSession, TheStageDrawsItsAidsWhereTheyBelong) {
+    hostArguments = " --source black";  // a black clip: every aid stands out
+    open(pathAndSafeFrames);
+    const COLORREF black = RGB(0, 0, 0), yellow = RGB(255, 255, 0), red = RGB(255, 0, 0);
+    const COLORREF darkGrey = RGB(64, 64, 64);
+    // The frame and the strip below it, read once.
+    const ScreenArea area = screenArea(frameX - 2, frameY - 2, stageWidth + 4, stageHeight + 34);
+    ASSERT_TRUE(area.read);
+    guitest::takeScreenshot("stage_aids_on_black");
+    auto pixel = [&](int32_t fx, int32_t fy) { return area.at(frameX + fx, frameY + fy); };
+    auto around = [&](int32_t fx, int32_t fy, int32_t half, COLORREF colour) {
+        return area.holds(frameX + fx, frameY + fy, half, colour);
+    };
+    // The frame's outline is white, the bevel's right and bottom edges dark grey.
+    EXPECT_EQ(pixel(0, 240), white);
+    EXPECT_EQ(pixel(stageWidth - 1, 240), white);
+    EXPECT_EQ(pixel(stageWidth, 240), darkGrey);
+    EXPECT_EQ(pixel(320, stageHeight), darkGrey);
+    // Action-safe inset 30 and 23 pixels, title-safe 61 and 46 with rounded corners.
+    EXPECT_EQ(pixel(30, 240), white);
+    EXPECT_EQ(pixel(29, 240), black);
+    EXPECT_EQ(pixel(31, 240), black);
+    EXPECT_EQ(pixel(320, 23), white);
+    EXPECT_EQ(pixel(stageWidth - 1 - 30, 240), white);
+    EXPECT_EQ(pixel(320, stageHeight - 1 - 23), white);
+    EXPECT_EQ(pixel(61, 240), white);
+    EXPECT_EQ(pixel(320, 46), white);
+    EXPECT_EQ(pixel(62, 47), black) << "the title-safe frame's corner is rounded";
+    // The tiles' motion path in yellow, a red ring on its second key.
+    EXPECT_TRUE(around(310, 230, 2, yellow)) << "no motion path half-way between the keys";
+    EXPECT_TRUE(around(420, 300, 3, red)) << "no ring on the key at frame 100";
+    EXPECT_NE(pixel(420, 300), red) << "the ring is filled";
+    // The tiles' outline: black with a yellow edge on the top side, the centre cross,
+    // the rotation handle by the first corner.
+    bool edged = false;
+    for (int32_t y = 124; y <= 134; ++y)
+        edged = edged || (pixel(200, y) == black && pixel(200, y - 1) == yellow && pixel(200, y + 1) == yellow);
+    EXPECT_TRUE(edged) << "no black and yellow outline across the tiles' top edge";
+    EXPECT_EQ(pixel(200, 160 - 3), black);
+    EXPECT_EQ(pixel(200 - 3, 160), black);
+    EXPECT_TRUE(around(152 + 7, 128 + 7, 5, yellow)) << "no rotation handle";
+    // The transport buttons' symbols are white while nothing plays.
+    for (int32_t b = 0; b < 3; ++b) EXPECT_EQ(buttonSymbol(b), white) << "button " << b;
+
+    // The pointer's shape by what lies under it: body, sizing corner, rotating corner,
+    // a key's ring on the motion path, nothing.
+    auto cursorAt = [&](int32_t fx, int32_t fy) {
+        input("mousemove " + at(fx, fy) + " sleep 0.05 mousemove " + at(fx + 1, fy) + " sleep 0.3");
+        CURSORINFO info = {};
+        info.cbSize = sizeof info;
+        GetCursorInfo(&info);
+        return info.hCursor;
+    };
+    // The process's cursors cannot be told apart from here but by their handles: the
+    // same kind of spot gives the same one, each kind another.
+    const HCURSOR body = cursorAt(200, 150), sizing = cursorAt(246, 191), turning = cursorAt(153, 129),
+                  dot = cursorAt(420, 300), nothing = cursorAt(100, 400);
+    EXPECT_EQ(cursorAt(180, 170), body);
+    EXPECT_EQ(cursorAt(246, 129), sizing) << "the top right corner sizes too";
+    EXPECT_EQ(cursorAt(600, 60), nothing);
+    const HCURSOR kinds[] = {body, sizing, turning, dot, nothing};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(kinds[i]) << "kind " << i;
+        for (int j = i + 1; j < 5; ++j) EXPECT_NE(kinds[i], kinds[j]) << "kinds " << i << " and " << j;
+    }
+
+    // While the tiles are dragged their outline is drawn inverted (white on black)
+    // where they go; the release draws them there in yellow and black.
+    input("mousemove " + at(200, 160) + " sleep 0.05 mousedown 1 sleep 0.05 mousemove " + at(210, 180) +
+          " sleep 0.05 mousemove " + at(220, 200) + " sleep 0.3");
+    const ScreenArea dragging = screenArea(frameX + 250, frameY + 150, 20, 40);
+    input("mouseup 1 sleep 0.6");
+    const ScreenArea released = screenArea(frameX + 250, frameY + 150, 20, 40);
+    ASSERT_TRUE(dragging.read && released.read);
+    bool inverted = false, drawn = false;
+    for (int32_t y = 160; y <= 176; ++y) {
+        inverted = inverted || dragging.at(frameX + 260, frameY + y) == white;
+        drawn = drawn || released.at(frameX + 260, frameY + y) == yellow;
+        EXPECT_NE(released.at(frameX + 260, frameY + y), white) << "the inverted outline stayed at " << y;
+    }
+    EXPECT_TRUE(inverted) << "no inverted outline during the drag";
+    EXPECT_TRUE(drawn) << "no outline where the drag ended";
+
+    // The locked ring made current (Page Down is the next-picture key): the stage
+    // shows only the rendered frame, without outline, safe frames, path or bevel.
+    input("key Next sleep 0.2 key Next sleep 0.2 key Next sleep 0.6");
+    const ScreenArea locked = screenArea(frameX - 2, frameY - 2, stageWidth + 4, stageHeight + 4);
+    ASSERT_TRUE(locked.read);
+    guitest::takeScreenshot("stage_locked_current");
+    EXPECT_EQ(locked.at(frameX, frameY + 240), black);
+    EXPECT_EQ(locked.at(frameX + 30, frameY + 240), black);
+    EXPECT_EQ(locked.at(frameX + 61, frameY + 240), black);
+    EXPECT_EQ(locked.at(frameX + stageWidth, frameY + 240), RGB(192, 192, 192)) << "the bevel stayed";
+    EXPECT_FALSE(locked.holds(frameX + 420, frameY + 300, 3, red)) << "a path is drawn for a locked picture";
+    // The locked ring takes neither a key's move nor a stored key.
+    input("key Right sleep 0.05 key Return sleep 0.3");
+    applyAndRead();
+    expectUnchanged(3);
+}
+
+TEST_F(StageSession, AShowWithoutPicturesOffersNothingToEdit) {
+    withoutPictures = true;
+    hostArguments = " --source black";
+    open("[Trundlewick]\r\nAutoAddKey=1\r\nShowCameraPath=1\r\nShowTVSafe=1\r\nScale=100\r\n");
+    // Drags, the gauge, the keys, the add-key button and a right click find nothing.
+    drag({at(320, 240), at(340, 250), at(360, 260)});
+    drag({at(0, 0), at(20, 10)});
+    drag({at(50, stageHeight + 10), at(60, stageHeight + 10)});
+    input("key Right sleep 0.05 key Prior sleep 0.05 key Next sleep 0.05 key Return sleep 0.2");
+    const Rect addKey = screenRect(addKeyButton());
+    input("mousemove " + std::to_string(addKey.left + 9) + " " + std::to_string(addKey.top + 9) +
+          " sleep 0.05 click 1 sleep 0.6 mousemove " + at(320, 240) + " sleep 0.05 click 3 sleep 0.6");
+    const ScreenArea area = screenArea(frameX - 2, frameY - 2, stageWidth + 4, stageHeight + 4);
+    ASSERT_TRUE(area.read);
+    guitest::takeScreenshot("stage_without_pictures");
+    // No outline of a picture that does not exist, and no aids for it.
+    for (int32_t x = 300; x <= 340; ++x) EXPECT_EQ(area.at(frameX + x, frameY + 240), RGB(0, 0, 0)) << "at " << x;
+    EXPECT_EQ(area.at(frameX + 30, frameY + 240), RGB(0, 0, 0));
+    applyAndRead();
+    EXPECT_EQ(engine->pictureCount, 0);
+}
+
+TEST_F(StageSession, ExpandingTheTimelineShortensTheStageAndKeepsItsEdits) {
+    open(pathAndSafeFrames);
+    // Two stage pixels right by the keys, not stored yet.
+    input("key Right sleep 0.05 key Right sleep 0.2");
+    RECT before;
+    GetWindowRect(stage, &before);
+    RECT line;
+    GetWindowRect(timeline, &line);
+    RECT client;
+    GetClientRect(editor, &client);
+    POINT bottom = {0, client.bottom};
+    ClientToScreen(editor, &bottom);
+    const std::string expand = std::to_string(line.left - 14) + " " + std::to_string(bottom.y - 22);
+    // Expanded, the timeline shows the four rows: the stage ends 15 x 4 + 54 pixels
+    // above the editor's lower edge instead of 84, so 30 higher.
+    input("mousemove " + expand + " sleep 0.05 click 1 sleep 0.6");
+    RECT expanded = before;
+    EXPECT_TRUE(guitest::pumpUntil(
+        [&] {
+            GetWindowRect(stage, &expanded);
+            return expanded.bottom != before.bottom;
+        },
+        5000))
+        << "the stage kept its height";
+    EXPECT_EQ(expanded.bottom, before.bottom - 30);
+    EXPECT_EQ(expanded.top, before.top);
+    guitest::takeScreenshot("stage_timeline_expanded");
+    // Collapsed again, the stage is as tall as before.
+    input("mousemove " + expand + " sleep 0.05 click 1 sleep 0.6");
+    RECT collapsed = expanded;
+    EXPECT_TRUE(guitest::pumpUntil(
+        [&] {
+            GetWindowRect(stage, &collapsed);
+            return collapsed.bottom == before.bottom;
+        },
+        5000))
+        << "the stage did not grow back";
+    // The repaints kept the working state: Enter stores the moved tiles.
+    input("key Return sleep 0.3");
+    applyAndRead();
+    expectKey(0, 0, 0, 202, 160, 96, 64, 0);
+    expectKey(0, 1, 100, 420, 300, 120, 80, 0);
 }
 
 TEST_F(StageSession, AClickOnAPathDotGoesToThatKey) {

@@ -5,6 +5,7 @@
 // drag markers inverted over the rows); and the block Setup hands back read key by key.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,65 @@ int rowY(int row) { return 22 + 15 * row; }
 // the frame, except key 0's, which stands at the row's start.
 int discX(int frame) { return frameX(frame) - 5; }
 constexpr int firstDiscX = 7;
+
+// A window's client area as the screen shows it, read at once.
+struct Snapshot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, the top row first
+
+    bool take(HWND window) {
+        const RECT r = EditorWindows::clientRect(window);
+        width = r.right, height = r.bottom;
+        if (width <= 0 || height <= 0) return false;
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HDC screen = GetDC(window);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bool ok = bitmap != nullptr;
+        if (ok) {
+            HGDIOBJ kept = SelectObject(memory, bitmap);
+            ok = BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY) != 0;
+            const uint32_t* p = static_cast<const uint32_t*>(bits);
+            pixels.assign(p, p + size_t(width) * size_t(height));
+            SelectObject(memory, kept);
+            DeleteObject(bitmap);
+        }
+        DeleteDC(memory);
+        ReleaseDC(window, screen);
+        return ok;
+    }
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; }
+    // The pixels of a rectangle, row by row.
+    std::vector<uint32_t> part(const RECT& r) const {
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom && y < height; ++y)
+            for (int x = r.left; x < r.right && x < width; ++x) out.push_back(y >= 0 && x >= 0 ? at(x, y) : 0);
+        return out;
+    }
+};
+
+// The stage's timecode: the white box, about 80 pixels wide, below the stage picture.
+// Its top row inside the frame is the first run of white of that width (the picture's
+// white bevel is far longer); the box is taken with its frame around it.
+bool findTimecodeBox(const Snapshot& stage, RECT& box) {
+    for (int y = 0; y < stage.height; ++y) {
+        int run = 0;
+        for (int x = 0; x <= stage.width; ++x) {
+            if (x < stage.width && stage.at(x, y) == 0xFFFFFF) {
+                ++run;
+                continue;
+            }
+            if (run >= 66 && run <= 80) {
+                box = {x - run - 4, y - 2, x + 4, y + 20};
+                return true;
+            }
+            run = 0;
+        }
+    }
+    return false;
+}
 
 class TimelineSession : public ::testing::Test {
 protected:
@@ -148,6 +208,43 @@ protected:
     EditorSession session;
 };
 
+TEST_F(TimelineSession, AScrubShowsItsTimeOnTheStageAndMovesTheTimeWhereTheButtonIsReleased) {
+    open();
+    ASSERT_TRUE(EditorWindows::keys("dollar"));  // the first frame
+    ASSERT_TRUE(lineAt(frameX(0)));
+    Snapshot stage;
+    RECT box = {};
+    ASSERT_TRUE(stage.take(session.stage));
+    ASSERT_TRUE(findTimecodeBox(stage, box)) << session.describe("timeline-no-timecode");
+    const std::vector<uint32_t> atStart = stage.part(box);
+
+    // Held over frame 45 (pressed in the ruler, clear of the keys): the stage's
+    // timecode follows the pointer, the time line stays until the release.
+    ASSERT_TRUE(pressAndMove(frameX(200), 8, frameX(45), 8));
+    std::vector<uint32_t> held;
+    EXPECT_TRUE(editorkit::waitFor(
+        [&] {
+            held = stage.take(session.stage) ? stage.part(box) : atStart;
+            return held != atStart;
+        },
+        5000))
+        << "the timecode did not follow the scrub";
+    guitest::takeScreenshot("timeline_session_scrub");
+    EXPECT_TRUE(lineAt(frameX(0)));
+    EXPECT_NE(at(frameX(45), rowY(0) + 6), red);
+    ASSERT_TRUE(moveAndRelease(frameX(45), 8));
+    // Released: the time line moves there and the timecode shows the same time.
+    EXPECT_TRUE(lineAt(frameX(45)));
+    EXPECT_TRUE(editorkit::waitFor([&] { return stage.take(session.stage) && stage.part(box) == held; }, 5000))
+        << "the scrub showed another time than the one it set";
+    // Enter stores a key at the time the scrub set.
+    ASSERT_TRUE(EditorWindows::keys("Return"));
+    EXPECT_TRUE(becomes(discX(45), rowY(0), red));
+    const editorkit::ReadShow applied = apply();
+    ASSERT_TRUE(applied.ok);
+    EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 30, 45, 120}));
+}
+
 TEST_F(TimelineSession, TheEditMenuActsOnTheCurrentPicturesKeyUnderTheTimeLine) {
     open();
     struct Step {
@@ -234,6 +331,11 @@ TEST_F(TimelineSession, AKeyDragShowsItsMarkerAndEndsWithoutAChangeWhenTheShowCh
     ASSERT_TRUE(session.command(commandLock));
     ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 3000));
     ASSERT_TRUE(moveAndRelease(frameX(85), rowY(0)));
+    // Locked, no key can be picked, but a press there still moves the time.
+    ASSERT_TRUE(pressAndMove(frameX(30), rowY(0), frameX(55)));
+    ASSERT_TRUE(moveAndRelease(frameX(60), rowY(0)));
+    EXPECT_TRUE(lineAt(frameX(60)));
+    EXPECT_EQ(at(discX(30), rowY(0)), RGB(128, 128, 128)) << "the key stays, grey";
     ASSERT_TRUE(session.command(commandLock));
     ASSERT_TRUE(editorkit::waitFor([&] { return !session.checked(commandLock); }, 3000));
 
