@@ -56,4 +56,20 @@ inline ::testing::AssertionResult applyAndRead(editorkit::EditorSession& session
     return ::testing::AssertionSuccess();
 }
 
+// Load Show as a person works it: Ctrl+O, the file's name typed into the open dialog
+// (a watcher answers it), then the title names the show ("- shown").
+inline ::testing::AssertionResult loadShowThroughDialog(editorkit::EditorSession& session, const std::string& name,
+                                                        const std::string& shown) {
+    gui::DialogWatcher watcher(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, name.c_str()); }, 10000);
+    if (!session.focusEditor() || !session.typeKeys("ctrl+o"))
+        return ::testing::AssertionFailure() << "no input reached the editor";
+    watcher.finish();
+    if (!watcher.seen()) return ::testing::AssertionFailure() << "no open dialog came: " << watcher.screen;
+    const std::string title = "Quenthaven Trundlewick - " + shown;
+    if (!editorkit::waitFor([&] { return session.title() == title; }, 5000))
+        return ::testing::AssertionFailure() << "the title is \"" << session.title() << "\"; "
+                                             << session.describe("load-show-" + shown);
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace commandsession

@@ -181,12 +181,7 @@ TEST_F(KeyClipboardSession, TheClipboardOutlastsNewShowAndLoadShow) {
     // with nothing to copy from and the clipboard full.
     ASSERT_TRUE(strokes("key ctrl+n"));
     ASSERT_TRUE(editMenuIs(session, "V")) << session.describe("key-clipboard-new-show");
-    gui::DialogWatcher watcher(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, file.c_str()); }, 10000);
-    ASSERT_TRUE(strokes("key ctrl+o"));
-    watcher.finish();
-    ASSERT_TRUE(watcher.seen()) << watcher.screen;
-    ASSERT_TRUE(editorkit::waitFor([&] { return session.title() == "Quenthaven Trundlewick - other"; }, 5000))
-        << session.title() << session.describe("key-clipboard-loaded");
+    ASSERT_TRUE(commandsession::loadShowThroughDialog(session, file, "other"));
     EXPECT_TRUE(editMenuIs(session, "CV")) << "key 0 of the loaded show is selected at frame 0";
 
     ASSERT_TRUE(session.focusEditor());

@@ -818,6 +818,42 @@ TEST_F(StageSession, ExpandingTheTimelineShortensTheStageAndKeepsItsEdits) {
     expectKey(0, 1, 100, 420, 300, 120, 80, 0);
 }
 
+TEST_F(StageSession, KeysReachTheEditorFirstAndChangeThePictureCurrentWhenTheyCame) {
+    open("[Trundlewick]\r\nAutoAddKey=0\r\nShowCameraPath=0\r\nShowTVSafe=0\r\nScale=100\r\n");
+    // With the sun current, Page Up selects the previous picture (the editor's key)
+    // and then enlarges the sun, which was current when the key came.
+    shiftClick(at(480, 120));
+    input("key Prior sleep 0.3");
+    // The sun picked again keeps its enlarged working state; the characters of the
+    // arrow keys' codes move it: "(" down twice, "%" left.
+    shiftClick(at(480, 120));
+    input("type '((%'");
+    input("sleep 0.3 key Return sleep 0.3");
+    applyAndRead();
+    expectUnchanged(0);
+    expectKey(1, 0, 0, 479, 122, 97, 97, 30);
+    ASSERT_EQ(engine->keyCounts[1], 1);
+    expectUnchanged(2);
+}
+
+TEST_F(StageSession, AtHalfZoomTheStageHalvesTheFrameAndDragsGoTwiceAsFar) {
+    zoom = 0.5f;
+    open("[Trundlewick]\r\nAutoAddKey=1\r\nShowCameraPath=1\r\nShowTVSafe=1\r\nScale=50\r\n");
+    // The tiles' centre, stage (200, 160), lies at (100, 80) in the halved frame; a drag
+    // of (20, 10) view pixels moves it (40, 20) stage pixels, a key one stage pixel.
+    drag({at(100, 80), at(110, 85), at(120, 90)});
+    guitest::takeScreenshot("stage_zoom_half");
+    input("key Right sleep 0.05 key Return sleep 0.2");
+    // The halved frame's action-safe frame is inset by 15 and 11 pixels.
+    const ScreenArea area = screenArea(frameX, frameY, stageWidth / 2, stageHeight / 2);
+    ASSERT_TRUE(area.read);
+    EXPECT_EQ(area.at(frameX + 15, frameY + 120), white);
+    EXPECT_EQ(area.at(frameX + 160, frameY + 11), white);
+    applyAndRead();
+    expectKey(0, 0, 0, 241, 180, 96, 64, 0);
+    expectKey(0, 1, 100, 420, 300, 120, 80, 0);
+}
+
 TEST_F(StageSession, AClickOnAPathDotGoesToThatKey) {
     open(pathAndSafeFrames);
     // The tiles' second key lies at (420, 300), frame 100: clicking its dot makes 100
