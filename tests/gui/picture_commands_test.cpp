@@ -131,7 +131,7 @@ std::string settingValue(const std::string& text, const std::string& key) {
 }
 
 // The folder of the last file chosen in any dialog is remembered: Load Picture's,
-// then Save Show's, and the next Setup's Load Show starts there, so a bare name is
+// then Save Show's (of a show whose brush and lock come from the Picture menu), and the next Setup's Load Show starts there, so a bare name is
 // found in it. The saved file holds exactly the bytes Setup applies (its stamp
 // apart, which every write draws anew).
 TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
@@ -149,6 +149,15 @@ TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
         opened.finish();
         ASSERT_TRUE(opened.seen()) << opened.screen;
         EXPECT_TRUE(gui::anyTextContains(opened.texts, "All Graphics Files")) << opened.screen;
+        // The brush and the lock from the Picture menu, marked there at once.
+        ASSERT_TRUE(session.focusEditor());
+        ASSERT_TRUE(commandsession::strokes(commandsession::menuKeys(3, 2)));  // Pixelate Brush
+        ASSERT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandPixelateBrush; }, 5000))
+            << "marked: " << markedBrush(session) << session.describe("picture-commands-pixelate");
+        ASSERT_TRUE(session.focusEditor());
+        ASSERT_TRUE(commandsession::strokes(commandsession::menuKeys(3, 7)));  // Lock
+        ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 5000))
+            << session.describe("picture-commands-lock");
 
         gui::DialogWatcher named(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, file.c_str()); }, 10000);
         ASSERT_TRUE(session.focusEditor());
@@ -165,6 +174,8 @@ TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
     const editorkit::ReadShow kept = editorkit::readStoredShow(saved);
     ASSERT_TRUE(kept.ok);
     EXPECT_EQ(kept.pictureCount, 1);
+    EXPECT_EQ(kept.effects, std::vector<int32_t>{effectPixelate});
+    EXPECT_EQ(kept.locked, std::vector<bool>{true});
 
     const std::string settings = editorkit::settingsText();
     EXPECT_EQ(_stricmp(settingValue(settings, "InitialFolder").c_str(), shows.c_str()), 0) << settings;
@@ -173,14 +184,15 @@ TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
 
     // A new Setup on another show: Load Show starts in the remembered folder.
     EditorSession session;
-    open(session, editorkit::storedShow({withBrush(effectDarken, true), withBrush(effectBlur, false)}));
+    open(session, editorkit::storedShow({withBrush(effectDarken, false), withBrush(effectBlur, false)}));
     ASSERT_TRUE(commandsession::loadShowThroughDialog(session, "kept.twk", "kept"));
-    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandNormalImage; }, 5000));
-    EXPECT_FALSE(session.checked(commandLock));
+    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandPixelateBrush; }, 5000));
+    EXPECT_TRUE(session.checked(commandLock));
     editorkit::ReadShow reloaded;
     ASSERT_TRUE(commandsession::applyAndRead(session, "picture-commands-reloaded-apply", reloaded));
     EXPECT_EQ(reloaded.pictureCount, 1);
-    EXPECT_EQ(reloaded.effects, std::vector<int32_t>{effectNormal});
+    EXPECT_EQ(reloaded.effects, std::vector<int32_t>{effectPixelate});
+    EXPECT_EQ(reloaded.locked, std::vector<bool>{true});
 }
 
 
