@@ -41,7 +41,7 @@ const char renderUsage[] =
     "  --pictures DIR           where to look for pictures (after beside the show and\n"
     "                           the current folder)\n"
     "  --format bmp|tga|png     frame files (default bmp)\n"
-    "  --jobs N                 worker processes (default: one per core)\n"
+    "  --jobs N                 worker processes (default: one per core it may use)\n"
     "  --strict                 a missing picture or a clip that ends early is an error\n"
     "  --quiet                  no progress bar and no summary\n"
     "Without a source option every source frame is opaque black. --option=value works too.\n"
