@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "editor/current_objects.h"
+#include "editor/editor_painting.h"
 #include "editor/editor_window.h"
 #include "engine/editor_state.h"
 #include "engine/host_entry.h"
@@ -15,9 +16,13 @@
 
 namespace {
 
+// An evaluation with redraw: both views, and the readouts, which show the current
+// picture's state at the new frame.
 void repaintViews() {
     if (StageView* stage = currentStage()) stage->renderStage(true);
     if (TimelineView* timeline = currentTimeline()) timeline->scrollToCursor();
+    const int32_t p = showEngine ? showEngine->currentPicture : -1;
+    if (p >= 0 && p < pictureSlots) showReadouts(editorState.workingStates[p]);
 }
 
 void pictureSelected(int32_t picture) {

@@ -23,11 +23,14 @@ void repaintViews() {
     if (StageView* stage = currentStage()) stage->paint();
 }
 
-// Both views laid out again, the show evaluated at the frame, both repainted.
+// Both views laid out again, the show evaluated at the frame, both repainted, and
+// the editor too: its picture number and readouts belong to the current picture,
+// which these commands may change.
 void layOutAndShow(EditorWindow& editor, int32_t frame) {
     editor.handleEvent(WM_SIZE, 0, 0);
     showEngine->setCurrentFrame(frame, false);
     repaintViews();
+    editor.paint();
 }
 
 // The open dialog for a picture, starting in the remembered folder; the chosen

@@ -59,6 +59,7 @@ void newShow(EditorWindow& editor) {
         timeline->paint();
     }
     if (StageView* stage = currentStage()) stage->paint();
+    editor.paint();  // the picture number and readouts of the empty show
 }
 
 void loadShow(EditorWindow& editor) {

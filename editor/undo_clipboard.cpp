@@ -2,6 +2,7 @@
 // check and shows the result; the timeline's redraw then refreshes the Edit menu.
 #include "editor/undo_clipboard.h"
 
+#include "editor/editor_window.h"
 #include "engine/key_clipboard.h"
 #include "engine/show_engine.h"
 
@@ -14,8 +15,9 @@ void redoCommand(EditorWindow&) {
 void cutKey(EditorWindow&) {
     if (showEngine) cutSelectedKey();
 }
-void copyKey(EditorWindow&) {
-    if (showEngine) copySelectedKey();
+void copyKey(EditorWindow& editor) {
+    // Copy redraws nothing, so the Edit menu would go on showing Paste greyed.
+    if (showEngine && copySelectedKey()) editor.updateEditMenu();
 }
 void pasteKey(EditorWindow&) {
     if (showEngine) pasteIntoKey();

@@ -83,11 +83,36 @@ struct Reciprocals {
 };
 constexpr Reciprocals reciprocals;
 
+// A column's four sums as 32-bit lanes.
+__m128i columnSums(const uint16_t* sums) {
+    return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums)), _mm_setzero_si128());
+}
+
+// (sum x reciprocal) >> 32 in each 32-bit lane, the reciprocal below 2^32.
+__m128i quotients(__m128i sums, uint32_t reciprocal) {
+    const __m128i factor = _mm_set1_epi32(static_cast<int32_t>(reciprocal));
+    const __m128i even = _mm_srli_epi64(_mm_mul_epu32(sums, factor), 32);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(sums, 32), factor);
+    return _mm_or_si128(even, _mm_and_si128(odd, _mm_set_epi32(-1, 0, -1, 0)));
+}
+
+// The average of a block's sums (32-bit lanes) over its area, as the scalar rule
+// gives it: a multiplication by the area's reciprocal, or a division beyond them.
+__m128i blockAverage(__m128i sums, int32_t area) {
+    if (area == 1) return sums;  // the reciprocal 2^32 multiplies and shifts back
+    if (area <= 4 * maxBlurRadius * maxBlurRadius) return quotients(sums, static_cast<uint32_t>(reciprocals.of[area]));
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
+    return _mm_setr_epi32(lanes[0] / area, lanes[1] / area, lanes[2] / area, 0);
+}
+
 // Averages the block of columns c - R .. c + R - 1 and rows r - R .. r + R - 1 around
 // each pixel, limited to the scanned region. The destination changes in place, so
 // later pixels average ones already blurred. A block's sum comes from the column sums
 // of its rows, slid along the line one column at a time; every pixel the blur changes
-// is corrected in those sums at once, so they always hold the current contents.
+// is corrected in those sums at once, so they always hold the current contents. The
+// channels travel together in vector lanes (blue, green, red; the alpha lane is
+// carried along unchanged and never written), every operation exact in integers.
 void blur(BrushPass& pass, uint8_t* pixels, int32_t column, int32_t line, const uint8_t* alphas, int32_t count) {
     const int32_t row = line / pass.rowFactor;
     const int32_t r = pass.radius;
@@ -102,55 +127,57 @@ void blur(BrushPass& pass, uint8_t* pixels, int32_t column, int32_t line, const 
         sums.valid = false;  // this row's changes are not followed in the sums
     const bool rowCounted = rows && row < y1;  // the pixel's own row lies in its block
     uint16_t* const sumOf = sums.columns - 4 * static_cast<intptr_t>(sums.first);  // indexed by column
-    int32_t window[3] = {0, 0, 0};
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colourLanes = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
+    __m128i window = zero;
     int32_t wx0 = 0, wx1 = 0;
     bool windowValid = false;
     for (int32_t n = 0; n < count; ++n) {
         uint8_t* p = pixels + 4 * n;
         const int32_t x = column + n;
         const int32_t x0 = x - r > 0 ? x - r : 0, x1 = x + r < right ? x + r : right;
-        const int32_t before[3] = {p[0], p[1], p[2]};
-        int32_t average[3] = {before[0], before[1], before[2]};  // an empty block keeps the pixel's own colour
+        int32_t word;
+        std::memcpy(&word, p, 4);
+        const __m128i before = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero);  // 16-bit lanes
+        __m128i average = before;  // an empty block keeps the pixel's own colour
         if (y1 > y0 && x1 > x0) {
-            int32_t blockSums[3] = {0, 0, 0};
+            __m128i blockSums;
             if (rows && x0 >= sums.first && x1 <= sums.last) {
                 if (windowValid && x0 >= wx0 && x0 <= wx1 && x1 >= wx1) {
-                    for (int32_t k = wx0; k < x0; ++k)
-                        for (int j = 0; j < 3; ++j) window[j] -= sumOf[4 * k + j];
-                    for (int32_t k = wx1; k < x1; ++k)
-                        for (int j = 0; j < 3; ++j) window[j] += sumOf[4 * k + j];
+                    for (int32_t k = wx0; k < x0; ++k) window = _mm_sub_epi32(window, columnSums(sumOf + 4 * k));
+                    for (int32_t k = wx1; k < x1; ++k) window = _mm_add_epi32(window, columnSums(sumOf + 4 * k));
                 } else {
-                    window[0] = window[1] = window[2] = 0;
-                    for (int32_t k = x0; k < x1; ++k)
-                        for (int j = 0; j < 3; ++j) window[j] += sumOf[4 * k + j];
+                    window = zero;
+                    for (int32_t k = x0; k < x1; ++k) window = _mm_add_epi32(window, columnSums(sumOf + 4 * k));
                 }
                 wx0 = x0;
                 wx1 = x1;
                 windowValid = true;
-                for (int j = 0; j < 3; ++j) blockSums[j] = window[j];
+                blockSums = window;
             } else {
-                sumBlock(pass, x0, y0, x1, y1, blockSums);
+                int32_t block[3] = {0, 0, 0};
+                sumBlock(pass, x0, y0, x1, y1, block);
+                blockSums = _mm_setr_epi32(block[0], block[1], block[2], 0);
             }
-            const int32_t area = (x1 - x0) * (y1 - y0);
-            if (area <= 4 * maxBlurRadius * maxBlurRadius) {
-                const uint64_t reciprocal = reciprocals.of[area];
-                for (int j = 0; j < 3; ++j)
-                    average[j] = static_cast<int32_t>((static_cast<uint64_t>(blockSums[j]) * reciprocal) >> 32);
-            } else {
-                for (int j = 0; j < 3; ++j) average[j] = blockSums[j] / area;
-            }
+            const __m128i quotient = blockAverage(blockSums, (x1 - x0) * (y1 - y0));
+            average = _mm_packs_epi32(quotient, quotient);  // every average is 0..255
         }
+        // (average x a + before x (255 - a)) >> 8 fits 16 bits; the alpha lane keeps its byte.
         const int32_t a = alphas[n];
-        int32_t after[3];
-        for (int j = 0; j < 3; ++j) {
-            after[j] = (average[j] * a + before[j] * (255 - a)) >> 8;
-            p[j] = static_cast<uint8_t>(after[j]);
-        }
+        const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(average, _mm_set1_epi16(static_cast<int16_t>(a))),
+                                                           _mm_mullo_epi16(before, _mm_set1_epi16(static_cast<int16_t>(255 - a)))),
+                                             8);
+        const __m128i after = _mm_or_si128(_mm_and_si128(mixed, colourLanes), _mm_andnot_si128(colourLanes, before));
+        word = _mm_cvtsi128_si32(_mm_packus_epi16(after, after));
+        std::memcpy(p, &word, 4);
         if (!rowCounted) continue;
-        if (x >= sums.first && x < sums.last)
-            for (int j = 0; j < 3; ++j) sumOf[4 * x + j] = static_cast<uint16_t>(sumOf[4 * x + j] + after[j] - before[j]);
+        const __m128i change = _mm_sub_epi16(after, before);  // -255 .. 255, 0 in the alpha lane
+        if (x >= sums.first && x < sums.last) {
+            __m128i* slot = reinterpret_cast<__m128i*>(sumOf + 4 * x);
+            _mm_storel_epi64(slot, _mm_add_epi16(_mm_loadl_epi64(slot), change));
+        }
         if (windowValid && x >= wx0 && x < wx1)
-            for (int j = 0; j < 3; ++j) window[j] += after[j] - before[j];
+            window = _mm_add_epi32(window, _mm_srai_epi32(_mm_unpacklo_epi16(change, change), 16));
     }
 }
 

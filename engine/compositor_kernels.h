@@ -228,25 +228,6 @@ ALWAYS_INLINE int32_t blendBatches(const SourceView& s, LineWalk& w, const Taps&
 }
 
 #ifdef __AVX2__
-// The pixels at four byte offsets from base.
-ALWAYS_INLINE __m128i fourPixels(const uint8_t* base, __m128i offsets) {
-    int32_t words[4];
-    std::memcpy(&words[0], base + _mm_cvtsi128_si32(offsets), 4);
-    std::memcpy(&words[1], base + _mm_extract_epi32(offsets, 1), 4);
-    std::memcpy(&words[2], base + _mm_extract_epi32(offsets, 2), 4);
-    std::memcpy(&words[3], base + _mm_extract_epi32(offsets, 3), 4);
-    return _mm_setr_epi32(words[0], words[1], words[2], words[3]);
-}
-
-// The pixels at four byte offsets with their right-hand neighbours: one pixel and its
-// neighbour in each 64-bit lane.
-ALWAYS_INLINE __m256i pixelPairs(const uint8_t* base, __m128i offsets) {
-    auto pair = [base](int32_t offset) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + offset)); };
-    const __m128i first = _mm_unpacklo_epi64(pair(_mm_cvtsi128_si32(offsets)), pair(_mm_extract_epi32(offsets, 1)));
-    const __m128i second = _mm_unpacklo_epi64(pair(_mm_extract_epi32(offsets, 2)), pair(_mm_extract_epi32(offsets, 3)));
-    return _mm256_set_m128i(second, first);
-}
-
 // Four pixels of a turned line at once, one lane per pixel: the same operations on
 // each lane as the one-pixel sample. Adjacent (stepX 1): the right-hand column is
 // read as the left one's neighbour without the clamp to the last column; they differ
@@ -260,32 +241,39 @@ struct FourTaps {
     __m256d fx, fy;
 };
 
+// The rows and columns come from the positions one by one in integer registers,
+// which leaves the vector units to the arithmetic; fx and fy come from the vectors.
 template <bool Adjacent>
-ALWAYS_INLINE void gatherFour(const SourceView& s, __m256d u, __m256d v, FourTaps& f) {
+ALWAYS_INLINE void gatherFour(const SourceView& s, const double* us, const double* vs, __m256d u, __m256d v,
+                              FourTaps& f) {
     // Inside the picture u and v are at least 0 and far below 2^31, so rounding them
     // toward zero gives exactly the whole numbers their conversions to int would.
-    const __m128i i = _mm256_cvttpd_epi32(u);
     f.fx = u - _mm256_round_pd(u, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    const __m128i t = _mm256_cvttpd_epi32(_mm256_set1_pd(s.height) - v);
     f.fy = v - _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    const __m128i topRow = _mm_min_epi32(t, _mm_set1_epi32(s.height - 1));
-    const __m128i bottomRow = _mm_max_epi32(_mm_sub_epi32(t, _mm_set1_epi32(s.stepY)), _mm_setzero_si128());
-    const __m128i rowBytes = _mm_set1_epi32(s.rowBytes);
-    const __m128i top = _mm_mullo_epi32(topRow, rowBytes), bottom = _mm_mullo_epi32(bottomRow, rowBytes);
-    const __m128i left = _mm_slli_epi32(i, 2);
-    if (Adjacent) {
-        f.top = pixelPairs(s.rows, _mm_add_epi32(top, left));
-        f.bottom = pixelPairs(s.rows, _mm_add_epi32(bottom, left));
-    } else {
-        const __m128i i2 = _mm_min_epi32(_mm_add_epi32(i, _mm_set1_epi32(s.stepX)), _mm_set1_epi32(s.width - 1));
-        const __m128i right = _mm_slli_epi32(i2, 2);
-        auto pairs = [&s](__m128i lefts, __m128i rights) {
-            return _mm256_set_m128i(_mm_unpackhi_epi32(lefts, rights), _mm_unpacklo_epi32(lefts, rights));
-        };
-        f.top = pairs(fourPixels(s.rows, _mm_add_epi32(top, left)), fourPixels(s.rows, _mm_add_epi32(top, right)));
-        f.bottom = pairs(fourPixels(s.rows, _mm_add_epi32(bottom, left)),
-                         fourPixels(s.rows, _mm_add_epi32(bottom, right)));
+    __m128i top[4], bottom[4];
+    for (int k = 0; k < 4; ++k) {
+        const int32_t t = static_cast<int32_t>(s.height - vs[k]);
+        const int32_t topRow = t < s.height - 1 ? t : s.height - 1;
+        const int32_t bottomRow = t - s.stepY > 0 ? t - s.stepY : 0;
+        const uint8_t* upper = s.rows + static_cast<intptr_t>(topRow) * s.rowBytes;
+        const uint8_t* lower = s.rows + static_cast<intptr_t>(bottomRow) * s.rowBytes;
+        const int32_t i = static_cast<int32_t>(us[k]);
+        if (Adjacent) {
+            top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + 4 * i));
+            bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower + 4 * i));
+        } else {
+            const int32_t i2 = i + s.stepX < s.width ? i + s.stepX : s.width - 1;
+            int32_t words[4];
+            std::memcpy(&words[0], upper + 4 * i, 4);
+            std::memcpy(&words[1], upper + 4 * i2, 4);
+            std::memcpy(&words[2], lower + 4 * i, 4);
+            std::memcpy(&words[3], lower + 4 * i2, 4);
+            top[k] = _mm_unpacklo_epi32(_mm_cvtsi32_si128(words[0]), _mm_cvtsi32_si128(words[1]));
+            bottom[k] = _mm_unpacklo_epi32(_mm_cvtsi32_si128(words[2]), _mm_cvtsi32_si128(words[3]));
+        }
     }
+    f.top = _mm256_set_m128i(_mm_unpacklo_epi64(top[2], top[3]), _mm_unpacklo_epi64(top[0], top[1]));
+    f.bottom = _mm256_set_m128i(_mm_unpacklo_epi64(bottom[2], bottom[3]), _mm_unpacklo_epi64(bottom[0], bottom[1]));
 }
 
 // The left (0) or right (1) taps of four pairs, as four pixels.
@@ -419,7 +407,7 @@ ALWAYS_INLINE int32_t alphaTurnedFours(const SourceView& s, LineWalk& w, uint8_t
                        alphas[n + m] = sampleAlpha<true, true>(t);
                    });
         FourTaps taps;
-        gatherFour<Adjacent>(s, u, v, taps);
+        gatherFour<Adjacent>(s, us, vs, u, v, taps);
         const __m128i values = channelOfFour(taps, 3);
         const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(values, values), values));
         std::memcpy(alphas + n, &bytes, 4);
@@ -453,7 +441,7 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
     int mask = fourInside(w, w.u, w.v, us, vs, u, v);
     if (mask != 15) return finishFour(s, w, us, vs, mask, one(0));
     FourTaps current;
-    gatherFour<Adjacent>(s, u, v, current);
+    gatherFour<Adjacent>(s, us, vs, u, v, current);
     int32_t n = 0;  // the first of the four pixels in `current`, all inside
     for (;;) {
         const double u0 = us[3] + w.du, v0 = vs[3] + w.dv;
@@ -469,7 +457,7 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
             return n + 4 + finishFour(s, w, us, vs, mask, one(n + 4));
         }
         FourTaps next;
-        gatherFour<Adjacent>(s, u, v, next);
+        gatherFour<Adjacent>(s, us, vs, u, v, next);
         blendBilinearFour(pixels + 4 * n, current, wideKeep);
         current = next;
         n += 4;

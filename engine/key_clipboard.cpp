@@ -15,7 +15,12 @@ constexpr size_t pastedBytes = offsetof(KeyFrame, trackWord);
 
 ShowEngine& engine() { return *showEngine; }
 
-bool currentIsPicture() { return engine().currentPicture >= 0 && engine().currentPicture < pictureSlots; }
+// A picture of the show: an empty show has no key to copy, cut or paste into,
+// although its first slot still holds a key 0.
+bool currentIsPicture() {
+    const int32_t p = engine().currentPicture;
+    return p >= 0 && p < engine().pictureCount && p < pictureSlots;
+}
 
 // The selected key when it is one of the current picture's keys in use, else -1.
 int32_t selectedKeyInUse() {

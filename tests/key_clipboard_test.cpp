@@ -109,6 +109,28 @@ TEST_F(KeyClipboard, EditMenuFollowsSelectionClipboardAndJournal) {
     }
 }
 
+// An empty show still has a key 0 in its first slot (the timeline selects it), but
+// no picture: nothing is copied from it or pasted into it, and the menu says so.
+TEST_F(KeyClipboard, AnEmptyShowHasNoKeyToCopyOrPasteInto) {
+    ShowEngine& e = *showEngine;
+    e.resetShow();
+    e.keyClipboard = clipboardKey();
+    e.selectedKey = 0;
+    const std::vector<uint8_t> slot = track(0);
+    const EditMenuState s = editMenuState();
+    EXPECT_FALSE(s.copy);
+    EXPECT_FALSE(s.cut);
+    EXPECT_FALSE(s.del);
+    EXPECT_TRUE(s.paste) << "the clipboard is full, whichever show there is";
+    EXPECT_FALSE(copySelectedKey());
+    EXPECT_FALSE(pasteIntoKey());
+    EXPECT_EQ(e.keyClipboard.x, 901.0f);
+    EXPECT_EQ(track(0), slot);
+    EXPECT_EQ(e.keyCounts[0], 1);
+    EXPECT_EQ(e.undoRing.undoCount, 0);
+    EXPECT_FALSE(e.modified);
+}
+
 TEST_F(KeyClipboard, CopyCutAndDeleteTheSelectedKey) {
     ShowEngine& e = *showEngine;
     // Key 0 is copied whole but never cut or deleted.

@@ -247,6 +247,19 @@ TEST(StageGeometryTest, GaugeReadingAndZone) {
     for (const Case& c : zone) EXPECT_EQ(inGaugeZone(c.fx, c.cy, frame), c.in) << c.fx << ", " << c.cy;
 }
 
+TEST(StageGeometryTest, TheGaugesLabelByEffect) {
+    struct Case {
+        int32_t effect;
+        const char* label;
+    };
+    const Case cases[] = {
+        {effectBlur, "Blurriness"},   {effectPixelate, "Pixelate"},     {effectDarken, "Darkness"},
+        {effectLighten, "Lightness"}, {effectNormal, "Transparency"},   {effectTint, "Transparency"},
+        {effectNoColour, "Transparency"}, {1001, "Transparency"},       {-1000, "Transparency"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(gaugeLabel(c.effect), c.label) << c.effect;
+}
+
 TEST(StageGeometryTest, KeyDotsUnderThePointer) {
     const KeyFrame keys[] = {testKey(0, 100, 100, 10, 10), testKey(10, 104, 104, 10, 10), testKey(20, 300, 50, 10, 10)};
     struct Case {

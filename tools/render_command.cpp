@@ -10,9 +10,11 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -39,7 +41,7 @@ const char renderUsage[] =
     "  --pictures DIR           where to look for pictures (after beside the show and\n"
     "                           the current folder)\n"
     "  --format bmp|tga|png     frame files (default bmp)\n"
-    "  --jobs N                 worker processes (default: one per core)\n"
+    "  --jobs N                 worker processes (default: one per core it may use)\n"
     "  --strict                 a missing picture or a clip that ends early is an error\n"
     "  --quiet                  no progress bar and no summary\n"
     "Without a source option every source frame is opaque black. --option=value works too.\n"
@@ -77,6 +79,15 @@ bool folderWritable(const std::string& folder, std::string& error) {
     return true;
 }
 
+bool stdinIsPipe() {
+#if defined(_WIN32)
+    return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_PIPE;
+#else
+    struct stat info {};
+    return fstat(0, &info) == 0 && S_ISFIFO(info.st_mode);
+#endif
+}
+
 // After the last frame: what a raw input holds beyond it, read at most one frame on.
 // Returns the exit status: a length that is not whole frames is an error with --strict.
 int checkRawRest(const RenderOptions& o, const RenderJob& job, int32_t showLength) {
@@ -91,7 +102,10 @@ int checkRawRest(const RenderOptions& o, const RenderJob& job, int32_t showLengt
                                  " frames (" + std::to_string(frameBytes) + " bytes each)");
     if (showLength >= 1 && o.last + 1 >= showLength)
         warn("stdin: the raw input is longer than the show (" + plural(showLength, "frame") +
-             "): the frames after frame " + std::to_string(o.last) + " are not rendered");
+             "): the frames after frame " + std::to_string(o.last) + " are not rendered" +
+             (stdinIsPipe() ? ", and the program feeding the pipe sees it break (ffmpeg's -frames:v " +
+                                  std::to_string(o.last - o.first + 1) + " sends only the frames rendered)"
+                            : std::string()));
     return exitOk;
 }
 

@@ -19,6 +19,7 @@ int renderInWorkers(RenderJob& job, int32_t, Progress& progress, ShareOutcome& o
 
 #else
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -61,6 +62,9 @@ std::string stoppedText(int code) {
 }  // namespace
 
 int32_t availableCores() {
+    // The cores this process may run on (taskset, a container's CPU set), else all.
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) return CPU_COUNT(&allowed);
     long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n < 1 ? 1 : int32_t(n);
 }

@@ -96,16 +96,6 @@ void fillSurround(const Rect& frame) {
     fillRect(lightGrey, {frame.left, frame.bottom, frame.right + 1, farEdge});
 }
 
-const char* amountLabel(int32_t effect) {
-    switch (effect) {
-        case effectBlur: return "Blurriness";
-        case effectPixelate: return "Pixelate";
-        case effectDarken: return "Darkness";
-        case effectLighten: return "Lightness";
-        default: return "Transparency";  // normal, tint, no colour
-    }
-}
-
 // A stored amount as the gauge shows it: whole, 0..100 whatever a show holds.
 int32_t shownAmount(float amount) {
     if (!(amount > 0)) return 0;
@@ -228,7 +218,7 @@ void StageView::drawTimecodeAndAmount(int32_t frame, int32_t amount) {
         const int32_t effect = p >= 0 && p < pictureSlots ? showEngine->effects[p] : effectNormal;
         selectFont(nullptr, -1, opaque);
         selectFont(standardFont(font10), -1, transparent);
-        drawText(black, amountLabel(effect), gauge.left + 40, gauge.bottom, alignCentred);
+        drawText(black, gaugeLabel(effect), gauge.left + 40, gauge.bottom, alignCentred);
         drawGauge(lightGrey, black, gauge, amount > 100 ? 100 : amount, 100, true);
     }
     selectFont(nullptr, -1, opaque);

@@ -154,6 +154,16 @@ bool inGaugeZone(int32_t fx, int32_t cy, const Rect& frameBounds) {
     return fx > 0 && fx < 100 && cy > frameBounds.bottom && cy < frameBounds.bottom + 20;
 }
 
+const char* gaugeLabel(int32_t effect) {
+    switch (effect) {
+    case effectBlur: return "Blurriness";
+    case effectPixelate: return "Pixelate";
+    case effectDarken: return "Darkness";
+    case effectLighten: return "Lightness";
+    default: return "Transparency";
+    }
+}
+
 int32_t keyDotUnder(const KeyFrame* keys, int32_t count, float scale, int32_t fx, int32_t fy) {
     if (count > keySlots) count = keySlots;
     for (int32_t k = 0; k < count; ++k)

@@ -76,6 +76,11 @@ int32_t gaugeAmount(int32_t fx);
 // the frame's bottom edge.
 bool inGaugeZone(int32_t fx, int32_t cy, const Rect& frameBounds);
 
+// The gauge's label for a picture's effect: blur, pixelate, darken and lighten name
+// their amount; any other effect (none, tint, no colour, a stored value of no
+// effect) fades the picture.
+const char* gaugeLabel(int32_t effect);
+
 // The first of count keys whose dot lies within 7 pixels of (fx, fy) on both axes,
 // or -1.
 int32_t keyDotUnder(const KeyFrame* keys, int32_t count, float scale, int32_t fx, int32_t fy);

@@ -333,9 +333,16 @@ TEST_F(ItemDialogTest, DroppedPaintsDoNotSpinTheLoop) {
     HANDLE self = OpenThread(THREAD_QUERY_INFORMATION, FALSE, GetCurrentThreadId());
     ASSERT_NE(self, nullptr);
     double busyMs = 0;
+    bool validated = false;
     const int32_t result = run([&] {
         InvalidateRect(other.handle, nullptr, FALSE);
         GetThreadTimes(self, &created, &ended, &kernelBefore, &userBefore);
+        // The other window never paints while the panel runs: only the panel's
+        // validation empties its update region.
+        for (int i = 0; i < 150 && !validated; ++i) {
+            validated = !GetUpdateRect(other.handle, nullptr, FALSE);
+            if (!validated) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         GetThreadTimes(self, &created, &ended, &kernelAfter, &userAfter);
         const auto ms = [](const FILETIME& t) { return (double(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4; };
@@ -344,6 +351,7 @@ TEST_F(ItemDialogTest, DroppedPaintsDoNotSpinTheLoop) {
     });
     CloseHandle(self);
     EXPECT_EQ(result, 0);
+    EXPECT_TRUE(validated) << "the dropped paint message was left invalid";
     EXPECT_LT(busyMs, 200) << "the panel's loop kept the processor busy";
 }
 

@@ -31,6 +31,17 @@ constexpr COLORREF panelGrey = 0xC0C0C0;
 // The dialog font's width of the widest label, as the dialog measures it.
 int32_t widestLabel(const std::vector<std::string>& labels) { return editorkit::panelLabelWidth(labels); }
 
+// The file name's edit field of an open-file dialog, wherever it sits among the
+// dialog's combo boxes.
+BOOL CALLBACK findFileNameEdit(HWND child, LPARAM found) {
+    char type[16] = "";
+    GetClassNameA(child, type, sizeof type);
+    const int id = GetDlgCtrlID(child);
+    if (_stricmp(type, "Edit") != 0 || (id != 0x47C && id != 0x480)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
 // What an applied show holds beyond the kit's reading: the pictures' files and tints.
 struct Applied {
     bool ok = false;
@@ -69,6 +80,11 @@ protected:
         out = folder + "applied.twk";
     }
     void TearDown() override {
+        if (HasFailure()) {
+            std::printf("On screen:\n%s", guitest::describeScreen().c_str());
+            guitest::takeScreenshot(std::string("editor_dialogs_") +
+                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        }
         // The settings the session wrote must not reach the other tests.
         editorkit::writeBytes(editorkit::settingsFile(), editorkit::Bytes(keptSettings.begin(), keptSettings.end()));
     }
@@ -146,6 +162,33 @@ protected:
         return dialog;
     }
 
+    // The editor's windows and a screenshot, for a failure message.
+    static std::string failureView(HostsimSetup& run, const std::string& screenshot) {
+        guitest::takeScreenshot(screenshot);
+        return gui::describeThreadWindows(GetWindowThreadProcessId(run.editor, nullptr));
+    }
+    // Opens the folder item of the advanced options and answers the file dialog:
+    // with that file picked, or cancelled when file is empty. Waits for the dialog
+    // to go and the panel to show again.
+    static void answerFolderDialog(HostsimSetup& run, const std::string& file) {
+        ASSERT_TRUE(run.clickAt(run.stage, advancedValueX(), advancedRowY(2)));
+        HWND dialog = systemDialog(run);
+        ASSERT_NE(dialog, nullptr) << "no folder dialog";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!file.empty()) {
+            guitest::takeScreenshot("advanced_options_folder_dialog");
+            // The file name's edit field, inside the name box or its combo boxes.
+            HWND name = nullptr;
+            EnumChildWindows(dialog, findFileNameEdit, reinterpret_cast<LPARAM>(&name));
+            ASSERT_NE(name, nullptr) << failureView(run, "editor_dialogs_folder_dialog");
+            SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+        }
+        PostMessageA(dialog, WM_COMMAND, file.empty() ? IDCANCEL : IDOK, 0);
+        ASSERT_TRUE(editorkit::waitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000))
+            << "the folder dialog stayed: " << failureView(run, "editor_dialogs_folder_dialog");
+        ASSERT_TRUE(panelShown(run, 53, 53));
+    }
+
     // Rows of the advanced options panel at (50, 50).
     static int advancedRowY(int row) { return 50 + 36 + 20 * row + 8; }
     static int advancedValueX() {
@@ -187,24 +230,7 @@ TEST_F(EditorDialogsSession, AdvancedOptionsFindAMissingPictureInTheNewFolder) {
     ASSERT_TRUE(panelShown(run, 53, 53)) << "the panel did not show";
     guitest::takeScreenshot("advanced_options");
 
-    ASSERT_TRUE(run.clickAt(run.stage, advancedValueX(), advancedRowY(2)));
-    HWND dialog = systemDialog(run);
-    ASSERT_NE(dialog, nullptr) << "no folder dialog";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    guitest::takeScreenshot("advanced_options_folder_dialog");
-    HWND name = nullptr;
-    for (int id : {0x47C, 0x480}) {
-        if (HWND box = GetDlgItem(dialog, id)) {
-            name = FindWindowExA(box, nullptr, "Edit", nullptr);
-            if (!name) name = box;
-            break;
-        }
-    }
-    ASSERT_NE(name, nullptr);
-    SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>((folder + "alt\\sky.bmp").c_str()));
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(editorkit::waitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
-    ASSERT_TRUE(panelShown(run, 53, 53));
+    answerFolderDialog(run, folder + "alt\\sky.bmp");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     guitest::takeScreenshot("advanced_options_folder_picked");
     // The video-safe colours unticked, the top field flopped.
@@ -257,6 +283,8 @@ TEST_F(EditorDialogsSession, AdvancedOptionsFindAMissingPictureInTheNewFolder) {
     EXPECT_LT(centre[2], 80);
 }
 
+// Esc, the Cancel row and a cancelled folder pick change nothing: not the engine's
+// values, not the settings, not the folder.
 TEST_F(EditorDialogsSession, EscAndCancelChangeNothing) {
     editorkit::writeSettings("VideoColors=1\r\nAltImageFolder=C:\\old\\\r\nFieldSwap=0\r\n");
     writeShowWithPicture(false);
@@ -271,17 +299,19 @@ TEST_F(EditorDialogsSession, EscAndCancelChangeNothing) {
     ASSERT_TRUE(HostsimSetup::keys("Escape"));
     ASSERT_TRUE(panelGone(run, 53, 53));
 
-    // Again, with a cancelled folder pick, left through the Cancel row.
+    // Again, with a folder picked and a tick changed, left through the Cancel row.
     run.command(commandAdvancedOptions);
     ASSERT_TRUE(panelShown(run, 53, 53));
     ASSERT_TRUE(run.clickAt(run.stage, advancedMarkX(), advancedRowY(4)));
-    ASSERT_TRUE(run.clickAt(run.stage, advancedValueX(), advancedRowY(2)));
-    HWND dialog = systemDialog(run);
-    ASSERT_NE(dialog, nullptr) << "no folder dialog";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(editorkit::waitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
+    answerFolderDialog(run, folder + "sky.bmp");
     ASSERT_TRUE(run.clickAt(run.stage, advancedValueX(), advancedRowY(7)));  // the Cancel row
+    ASSERT_TRUE(panelGone(run, 53, 53));
+
+    // Once more, the folder pick cancelled and the panel confirmed: the folder stays.
+    run.command(commandAdvancedOptions);
+    ASSERT_TRUE(panelShown(run, 53, 53));
+    answerFolderDialog(run, "");
+    ASSERT_TRUE(run.clickAt(run.stage, advancedValueX(), advancedRowY(6)));  // the OK row
     ASSERT_EQ(applyAndClose(run), 0) << run.output();
 
     const std::string settings = editorkit::settingsText();

@@ -195,6 +195,76 @@ TEST_F(EditorWindowTest, PlusStepsFramesEnterSetsAKeyAndCtrlQApplies) {
     expectSameKey(applied.keys[0][2], pictures[0].keys[1]);
 }
 
+// The render check ("d") draws the frame as the host gets it on the stage and steps
+// one frame on without evaluating the show; Tab goes to the next key from the current
+// picture on, over to the next pictures' keys, and back to frame 0 after the last.
+// Each place is marked with a key, stored by Enter a few frames later (a store near a
+// key would change that key instead).
+TEST_F(EditorWindowTest, TheRenderCheckStepsWithoutEvaluatingAndTabFindsTheNextKey) {
+    std::vector<ShowPicture> pictures = twoKeyShow();  // keys at 0 and 60
+    pictures.push_back(ShowPicture{picture, {testKey(0, 50, 50, 40, 40), testKey(30, 60, 60, 40, 40),
+                                             testKey(90, 70, 70, 40, 40)}});
+    writeShow(pictures);
+    // Frame 10 as the engine evaluates it: the state the render check leaves behind.
+    KeyFrame atTen{};
+    {
+        ShowEngine* kept = showEngine;
+        ShowEngine engine;
+        showEngine = &engine;
+        const bool read = readShow(stored.data(), int32_t(stored.size()), false);
+        engine.evaluatePicture(atTen, 0, 10, false);
+        showEngine = kept;
+        ASSERT_TRUE(read);
+    }
+    EditorSession session;
+    open(session);
+    ASSERT_TRUE(session.focusEditor());
+    std::string ten;
+    for (int i = 0; i < 10; ++i) ten += "plus ";
+    const COLORREF surround = RGB(192, 192, 192);
+    ASSERT_EQ(EditorWindows::pixel(session.stage, 5, 5), surround);
+    // The readouts follow the frames: after ten steps they are what a whole paint of
+    // the editor shows.
+    const auto readouts = [&] {
+        const int b = EditorWindows::clientRect(session.editor).bottom;
+        std::vector<COLORREF> pixels;
+        for (int y = b - 40; y < b - 8; ++y)
+            for (int x = 10; x < 90; ++x) pixels.push_back(EditorWindows::pixel(session.editor, x, y));
+        return pixels;
+    };
+    ASSERT_TRUE(session.typeKeys("Home"));
+    const std::vector<COLORREF> atFrameZero = readouts();
+    ASSERT_TRUE(session.typeKeys(ten));
+    std::vector<COLORREF> atFrameTen;
+    EXPECT_TRUE(editorkit::waitFor([&] { return (atFrameTen = readouts()) != atFrameZero; }, 3000))
+        << "the readouts stayed at frame 0";
+    InvalidateRect(session.editor, nullptr, FALSE);
+    EXPECT_TRUE(editorkit::waitFor([&] { return readouts() == atFrameTen; }, 3000))
+        << "the readouts were not the state at frame 10";
+    // Frame 10 (both fields), then 11 (the whole frame): frame 12 holds frame 10's state.
+    ASSERT_TRUE(session.typeKeys("d"));
+    EXPECT_TRUE(editorkit::waitFor([&] { return EditorWindows::pixel(session.stage, 5, 5) != surround; }, 3000))
+        << "the render check drew nothing at the stage's corner";
+    guitest::takeScreenshot("editor-render-check");
+    ASSERT_TRUE(session.typeKeys("d Return"));
+    // From frame 12: 60 (its own key), then 90 (the next picture's; 30 lies before
+    // the current frame), then none is left: frame 0.
+    // Ctrl+Q comes after the keys; a posted command would overtake them.
+    ASSERT_TRUE(session.typeKeys("Tab " + ten + "Return Tab " + ten + "Return Tab " + ten + ten + "Return ctrl+q"));
+    ASSERT_EQ(session.waitForEnd(), 0) << session.describe("editor-window-tab");
+
+    const editorkit::ReadShow applied = editorkit::readStoredShow(session.block());
+    ASSERT_TRUE(applied.ok);
+    ASSERT_EQ(applied.pictureCount, 2);
+    std::vector<int32_t> frames;
+    for (const KeyFrame& key : applied.keys[0]) frames.push_back(key.frame);
+    EXPECT_EQ(frames, (std::vector<int32_t>{0, 12, 20, 60, 70, 100}));
+    ASSERT_EQ(applied.keys[1].size(), 3u) << "the other picture's keys stay";
+    atTen.frame = 12;
+    for (const KeyFrame& key : applied.keys[0])
+        if (key.frame == 12) expectSameKey(key, atTen);
+}
+
 TEST_F(EditorWindowTest, TheZoomMarksSetTheZoomAndTheApplyButtonActsOnlyWhenPressed) {
     writeShow(twoKeyShow());
     EditorSession session;

@@ -19,6 +19,17 @@ using editorkit::EditorSession;
 using editorkit::EditorWindows;
 using editorkit::ShowPicture;
 
+// A show file and a block that hold the same show: the same bytes apart from the
+// change stamp (bytes 2 and 3), which every write draws anew.
+::testing::AssertionResult sameShowBytes(const editorkit::Bytes& file, const editorkit::Bytes& block) {
+    if (file.size() != block.size() || file.size() < 4)
+        return ::testing::AssertionFailure() << file.size() << " bytes in the file, " << block.size() << " in the block";
+    for (size_t i = 0; i < file.size(); ++i)
+        if (i != 2 && i != 3 && file[i] != block[i])
+            return ::testing::AssertionFailure() << "byte " << i << ": " << int(file[i]) << " against " << int(block[i]);
+    return ::testing::AssertionSuccess();
+}
+
 class PictureCommandsTest : public commandsession::PictureFolderTest {
 protected:
     PictureCommandsTest()
@@ -56,12 +67,7 @@ TEST_F(PictureCommandsTest, LoadShowMarksTheBrushAndLockOfThePictureCurrentAfter
         << session.describe("picture-commands-next");
     EXPECT_TRUE(session.checked(commandLock));
 
-    gui::DialogWatcher watcher(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, file.c_str()); }, 10000);
-    ASSERT_TRUE(EditorWindows::keys("ctrl+o"));
-    watcher.finish();
-    ASSERT_TRUE(watcher.seen()) << watcher.screen;
-    ASSERT_TRUE(editorkit::waitFor([&] { return session.title() == "Quenthaven Trundlewick - loaded"; }, 5000))
-        << session.title() << session.describe("picture-commands-loaded");
+    ASSERT_TRUE(commandsession::loadShowThroughDialog(session, file, "loaded"));
     EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandBlurBrush; }, 5000))
         << "marked: " << markedBrush(session);
     EXPECT_FALSE(session.checked(commandLock));
@@ -125,7 +131,7 @@ std::string settingValue(const std::string& text, const std::string& key) {
 }
 
 // The folder of the last file chosen in any dialog is remembered: Load Picture's,
-// then Save Show's, and the next Setup's Load Show starts there, so a bare name is
+// then Save Show's (of a show whose brush and lock come from the Picture menu), and the next Setup's Load Show starts there, so a bare name is
 // found in it. The saved file holds exactly the bytes Setup applies (its stamp
 // apart, which every write draws anew).
 TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
@@ -143,6 +149,15 @@ TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
         opened.finish();
         ASSERT_TRUE(opened.seen()) << opened.screen;
         EXPECT_TRUE(gui::anyTextContains(opened.texts, "All Graphics Files")) << opened.screen;
+        // The brush and the lock from the Picture menu, marked there at once.
+        ASSERT_TRUE(session.focusEditor());
+        ASSERT_TRUE(commandsession::strokes(commandsession::menuKeys(3, 2)));  // Pixelate Brush
+        ASSERT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandPixelateBrush; }, 5000))
+            << "marked: " << markedBrush(session) << session.describe("picture-commands-pixelate");
+        ASSERT_TRUE(session.focusEditor());
+        ASSERT_TRUE(commandsession::strokes(commandsession::menuKeys(3, 7)));  // Lock
+        ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 5000))
+            << session.describe("picture-commands-lock");
 
         gui::DialogWatcher named(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, file.c_str()); }, 10000);
         ASSERT_TRUE(session.focusEditor());
@@ -155,15 +170,12 @@ TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
         ASSERT_TRUE(commandsession::applyRun(session, "picture-commands-saved-apply", applied));
         ASSERT_TRUE(editorkit::readBytes(file, saved));
     }
-    ASSERT_EQ(saved.size(), applied.size());
-    ASSERT_GE(saved.size(), 4u);
-    for (size_t i = 0; i < saved.size(); ++i) {
-        if (i == 2 || i == 3) continue;  // the stamp
-        ASSERT_EQ(saved[i], applied[i]) << "byte " << i;
-    }
+    ASSERT_TRUE(sameShowBytes(saved, applied));
     const editorkit::ReadShow kept = editorkit::readStoredShow(saved);
     ASSERT_TRUE(kept.ok);
     EXPECT_EQ(kept.pictureCount, 1);
+    EXPECT_EQ(kept.effects, std::vector<int32_t>{effectPixelate});
+    EXPECT_EQ(kept.locked, std::vector<bool>{true});
 
     const std::string settings = editorkit::settingsText();
     EXPECT_EQ(_stricmp(settingValue(settings, "InitialFolder").c_str(), shows.c_str()), 0) << settings;
@@ -172,20 +184,63 @@ TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
 
     // A new Setup on another show: Load Show starts in the remembered folder.
     EditorSession session;
-    open(session, editorkit::storedShow({withBrush(effectDarken, true), withBrush(effectBlur, false)}));
-    gui::DialogWatcher loaded(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, "kept.twk"); }, 10000);
-    ASSERT_TRUE(session.focusEditor());
-    ASSERT_TRUE(EditorWindows::keys("ctrl+o"));
-    loaded.finish();
-    ASSERT_TRUE(loaded.seen()) << loaded.screen;
-    ASSERT_TRUE(editorkit::waitFor([&] { return session.title() == "Quenthaven Trundlewick - kept"; }, 5000))
-        << session.title() << session.describe("picture-commands-reloaded");
-    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandNormalImage; }, 5000));
-    EXPECT_FALSE(session.checked(commandLock));
+    open(session, editorkit::storedShow({withBrush(effectDarken, false), withBrush(effectBlur, false)}));
+    ASSERT_TRUE(commandsession::loadShowThroughDialog(session, "kept.twk", "kept"));
+    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandPixelateBrush; }, 5000));
+    EXPECT_TRUE(session.checked(commandLock));
     editorkit::ReadShow reloaded;
     ASSERT_TRUE(commandsession::applyAndRead(session, "picture-commands-reloaded-apply", reloaded));
     EXPECT_EQ(reloaded.pictureCount, 1);
-    EXPECT_EQ(reloaded.effects, std::vector<int32_t>{effectNormal});
+    EXPECT_EQ(reloaded.effects, std::vector<int32_t>{effectPixelate});
+    EXPECT_EQ(reloaded.locked, std::vector<bool>{true});
+}
+
+
+// When the file was last written, as one number.
+uint64_t writeTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+// Ctrl+S on a show loaded from a file writes that file again at once, without a
+// dialog, and leaves the editor at the frame it was at: key 1 at frame 60 stays
+// selected (at frame 0 only Copy would be enabled).
+TEST_F(PictureCommandsTest, QuickSaveRewritesTheLoadedFileAndKeepsTheFrame) {
+    const std::string file = folder + "quick.twk";
+    ASSERT_TRUE(editorkit::writeBytes(
+        file, editorkit::storedShow({ShowPicture{picture, {testKey(0, 200, 150, 64, 48), testKey(60, 300, 200, 64, 48)}}})));
+    // Written long ago, so that any new write shows in the file's time.
+    HANDLE handle = CreateFileA(file.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    SYSTEMTIME old = {2001, 1, 0, 1, 12, 0, 0, 0};
+    FILETIME oldTime;
+    SystemTimeToFileTime(&old, &oldTime);
+    SetFileTime(handle, nullptr, nullptr, &oldTime);
+    CloseHandle(handle);
+    const uint64_t before = writeTime(file);
+
+    EditorSession session;
+    open(session, editorkit::storedShow({withBrush(effectNormal, false)}));
+    ASSERT_TRUE(commandsession::loadShowThroughDialog(session, file, "quick"));
+    ASSERT_EQ(writeTime(file), before) << "loading wrote the file";
+
+    ASSERT_TRUE(session.focusEditor());
+    ASSERT_TRUE(session.typeKeys("Home Tab"));
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.enabled(commandCut); }, 5000))
+        << session.describe("picture-commands-quick-at-60");
+    ASSERT_TRUE(session.typeKeys("ctrl+s"));
+    ASSERT_TRUE(editorkit::waitFor([&] { return writeTime(file) != before; }, 10000))
+        << "Ctrl+S did not write the file; " << session.describe("picture-commands-quick-save");
+    EXPECT_EQ(gui::findDialog(session.thread()), nullptr) << gui::describeThreadWindows(session.thread());
+    EXPECT_EQ(session.title(), "Quenthaven Trundlewick - quick");
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.enabled(commandCut) && session.enabled(commandDelete); }, 5000))
+        << "the frame moved away from key 1";
+
+    editorkit::Bytes saved, applied;
+    ASSERT_TRUE(commandsession::applyRun(session, "picture-commands-quick-apply", applied));
+    ASSERT_TRUE(editorkit::readBytes(file, saved));
+    ASSERT_TRUE(sameShowBytes(saved, applied));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # What must not lose a show, worked in the editor as a person meets it: loading a
 # truncated show and a file that is no show (the show, its file and the title stay),
 # saving into a folder that cannot be written (the old file stays whole, a message
-# comes, the show stays modified and unnamed files do not become its file), a 31st
+# comes, the show stays modified and unnamed files do not become its file; New Show
+# does not go on after "Yes, save" when the save failed), a 31st
 # picture (refused before any dialog), Delete Picture on the last picture and on an
 # empty show.
 #
@@ -99,13 +100,22 @@ answer_file_dialog "Save As" "$(winpath "$ro/new.twk")"
 answer_new_box "$before" Return
 [ -e "$ro/new.twk" ] && { unmount_ro; fail "a failed save left new.twk"; }
 title_is "Quenthaven Trundlewick - old" || { unmount_ro; fail "a failed save named the show \"$(editor_title)\""; }
-# Still modified: New Show asks first.
+# Still modified: New Show asks first. "Yes, save" with a save that fails does not
+# go on: the show stays, named and modified, so the question comes again.
+focus_editor
+before=$(visible_windows)
+keys ctrl+n
+answer_box "New Show" y
+answer_file_dialog "Save As" "$(winpath "$ro/other.twk")"
+answer_new_box "$before" Return
+[ -e "$ro/other.twk" ] && { unmount_ro; fail "a failed save left other.twk"; }
+title_is "Quenthaven Trundlewick - old" || { unmount_ro; fail "New Show went on after a failed save: \"$(editor_title)\""; }
 focus_editor
 keys ctrl+n
 answer_box "New Show" Escape
 unmount_ro
 
-# Thirty pictures: the last one deleted, then the one before it, now the last. The
+# Thirty pictures: the last one kept (No), deleted, then the one before it, now the last. The
 # unsaved show is given up (No to the question).
 focus_editor
 keys ctrl+o
@@ -119,7 +129,10 @@ answer_new_box "$before" Return
 no_window Open || fail "Load Picture opened its dialog on a full show"
 focus_editor
 for _ in $(seq 29); do xdotool key Next; sleep 0.03; done  # Page Down: the next picture
+# No to "Are you sure?" keeps it: of the three questions, two delete.
 menu_item 1 7  # Edit > Delete Picture
+answer_box "Delete Picture" n
+menu_item 1 7
 answer_box "Delete Picture" y
 menu_item 1 7
 answer_box "Delete Picture" y

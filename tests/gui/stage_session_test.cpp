@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_commands.h"
 #include "engine/show_engine.h"
 #include "engine/show_serialiser.h"
 #include "platform/settings_file.h"
@@ -565,6 +566,9 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
     input("mousemove " + std::to_string(stop.left + 9) + " " + std::to_string(stop.top + 9) +
           " sleep 0.05 click 1");
     ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(0) != litGreen; }, 5000)) << "stop did not stop";
+    EXPECT_TRUE(guitest::pumpUntil(
+        [&] { return buttonSymbol(0) == white && buttonSymbol(1) == white && buttonSymbol(2) == white; }, 5000))
+        << "the transport buttons did not all come up";
     input("sleep 0.6 key Return sleep 0.2");
     guitest::takeScreenshot("stage_after_playback");
     applyAndRead();
@@ -735,6 +739,20 @@ TEST_F(StageSession, TheStageDrawsItsAidsWhereTheyBelong) {
     EXPECT_TRUE(inverted) << "no inverted outline during the drag";
     EXPECT_TRUE(drawn) << "no outline where the drag ended";
 
+    // The View menu's items take the safe frames and the path away at once.
+    PostMessageA(editor, WM_COMMAND, commandShowTvSafe, 0);
+    PostMessageA(editor, WM_COMMAND, commandShowMotionPath, 0);
+    EXPECT_TRUE(guitest::pumpUntil([&] { return screenPixel(frameX + 30, frameY + 240) == black; }, 5000))
+        << "the action-safe frame stayed";
+    const ScreenArea plain = screenArea(frameX, frameY, stageWidth, stageHeight);
+    EXPECT_EQ(plain.at(frameX + 61, frameY + 240), black);
+    EXPECT_FALSE(plain.holds(frameX + 420, frameY + 300, 3, red)) << "the path stayed";
+    EXPECT_EQ(plain.at(frameX, frameY + 240), white) << "the frame's outline went too";
+    PostMessageA(editor, WM_COMMAND, commandShowTvSafe, 0);
+    PostMessageA(editor, WM_COMMAND, commandShowMotionPath, 0);
+    EXPECT_TRUE(guitest::pumpUntil([&] { return screenPixel(frameX + 30, frameY + 240) == white; }, 5000))
+        << "the action-safe frame did not come back";
+
     // The locked ring made current (Page Down is the next-picture key): the stage
     // shows only the rendered frame, without outline, safe frames, path or bevel.
     input("key Next sleep 0.2 key Next sleep 0.2 key Next sleep 0.6");
@@ -746,7 +764,8 @@ TEST_F(StageSession, TheStageDrawsItsAidsWhereTheyBelong) {
     EXPECT_EQ(locked.at(frameX + 61, frameY + 240), black);
     EXPECT_EQ(locked.at(frameX + stageWidth, frameY + 240), RGB(192, 192, 192)) << "the bevel stayed";
     EXPECT_FALSE(locked.holds(frameX + 420, frameY + 300, 3, red)) << "a path is drawn for a locked picture";
-    // The locked ring takes neither a key's move nor a stored key.
+    // The locked ring takes neither the gauge, nor a key's move, nor a stored key.
+    drag({at(50, stageHeight + 10), at(60, stageHeight + 10)});
     input("key Right sleep 0.05 key Return sleep 0.3");
     applyAndRead();
     expectUnchanged(3);
@@ -815,6 +834,44 @@ TEST_F(StageSession, ExpandingTheTimelineShortensTheStageAndKeepsItsEdits) {
     input("key Return sleep 0.3");
     applyAndRead();
     expectKey(0, 0, 0, 202, 160, 96, 64, 0);
+    expectKey(0, 1, 100, 420, 300, 120, 80, 0);
+}
+
+TEST_F(StageSession, KeysReachTheEditorFirstAndChangeThePictureCurrentWhenTheyCame) {
+    open("[Trundlewick]\r\nAutoAddKey=0\r\nShowCameraPath=0\r\nShowTVSafe=0\r\nScale=100\r\n");
+    // With the sun current, Page Up selects the previous picture (the editor's key)
+    // and then enlarges the sun, which was current when the key came.
+    shiftClick(at(480, 120));
+    input("key Prior sleep 0.3");
+    // The sun picked again keeps its enlarged working state; the characters of the
+    // arrow keys' codes move it: "(" down twice, "%" left. The add-key button stores it.
+    shiftClick(at(480, 120));
+    input("type '((%'");
+    const Rect addKey = screenRect(addKeyButton());
+    input("sleep 0.3 mousemove " + std::to_string(addKey.left + 9) + " " + std::to_string(addKey.top + 9) +
+          " sleep 0.05 click 1 sleep 0.3");
+    applyAndRead();
+    expectUnchanged(0);
+    expectKey(1, 0, 0, 479, 122, 97, 97, 30);
+    ASSERT_EQ(engine->keyCounts[1], 1);
+    expectUnchanged(2);
+}
+
+TEST_F(StageSession, AtHalfZoomTheStageHalvesTheFrameAndDragsGoTwiceAsFar) {
+    zoom = 0.5f;
+    open("[Trundlewick]\r\nAutoAddKey=1\r\nShowCameraPath=1\r\nShowTVSafe=1\r\nScale=50\r\n");
+    // The tiles' centre, stage (200, 160), lies at (100, 80) in the halved frame; a drag
+    // of (20, 10) view pixels moves it (40, 20) stage pixels, a key one stage pixel.
+    drag({at(100, 80), at(110, 85), at(120, 90)});
+    guitest::takeScreenshot("stage_zoom_half");
+    input("key Right sleep 0.05 key Return sleep 0.2");
+    // The halved frame's action-safe frame is inset by 15 and 11 pixels.
+    const ScreenArea area = screenArea(frameX, frameY, stageWidth / 2, stageHeight / 2);
+    ASSERT_TRUE(area.read);
+    EXPECT_EQ(area.at(frameX + 15, frameY + 120), white);
+    EXPECT_EQ(area.at(frameX + 160, frameY + 11), white);
+    applyAndRead();
+    expectKey(0, 0, 0, 241, 180, 96, 64, 0);
     expectKey(0, 1, 100, 420, 300, 120, 80, 0);
 }
 

@@ -280,6 +280,9 @@ input)
   cat ten.raw ten.raw >twenty.raw
   err=$("$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet <twenty.raw 2>&1 >/dev/null)
   check "a longer raw input: a warning ($err)" grep -q "the raw input is longer than the show (18 frames)" <<<"$err"
+  check "a longer raw input from a file: no word of a pipe" bash -c "! grep -q pipe <<<\"\$1\"" - "$err"
+  err=$(cat twenty.raw | "$tool" render show.twk --raw-out --raw-in --size 96x64 --frames 5:17 --quiet 2>&1 >/dev/null)
+  check "a longer raw input through a pipe from frame 5: 13 frames to send ($err)" grep -q "frames:v 13 sends only" <<<"$err"
   err=$( (head -c $((frame * 18)) twenty.raw; head -c 7 ten.raw) | "$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet 2>&1 >/dev/null)
   check "a raw input of 18 frames and 7 bytes: a warning ($err)" grep -q "ends 7 bytes into the frame after frame 17: its length is not a whole number" <<<"$err"
   (head -c $((frame * 18)) twenty.raw; head -c 7 ten.raw) | "$tool" render show.twk --raw-out --raw-in --size 96x64 --quiet --strict 2>err.txt >/dev/null
