@@ -1,4 +1,4 @@
-// The compositor's inner loops on single turned lines, against the plain
+// The compositor's inner loops on single lines, turned and level, against the plain
 // double-precision formula written out here: walks whose steps are simple fractions
 // plus a small drift, so that a large share of the samples land exactly on, or within
 // a hair of, a whole number, where a quicker arithmetic that rounds differently would
@@ -51,7 +51,7 @@ void plainPixel(const SourceView& s, double u, double v, uint8_t* pixel, int32_t
     pixel[3] = 255;
 }
 
-TEST(RenderSpans, TurnedLinesBesideWholeNumbersMatchThePlainFormula) {
+TEST(RenderSpans, LinesBesideWholeNumbersMatchThePlainFormula) {
     Random random{2024};
     Image picture;
     paintPatches(picture, random);
@@ -72,7 +72,8 @@ TEST(RenderSpans, TurnedLinesBesideWholeNumbersMatchThePlainFormula) {
             const double uMax = picture.width() - step, vMax = picture.height() - step;
             const double du = (random.below(2) ? 1 : -1) * (random.below(3) + fractions[random.below(7)] + drifts[random.below(9)]);
             double dv = (random.below(2) ? 1 : -1) * (random.below(2) + fractions[random.below(7)] + drifts[random.below(9)]);
-            if (dv == 0) dv = 0.125;  // a turned line
+            if (line % 4 == 3) dv = 0;  // a level line: one pair of rows, fx = 0 at whole steps
+            else if (dv == 0) dv = 0.125;  // a turned line
             LineWalk walk{pick(uMax, uMax), pick(vMax, vMax), du, dv, uMax, vMax};
             const int32_t amountByte = (line % 3) * 60;
             std::vector<uint8_t> produced(4 * 64), expected(4 * 64);
