@@ -179,6 +179,16 @@ protected:
         return editorkit::waitFor([&] { return at(x, rowY(0) + 6) == red || at(x - 1, rowY(0) + 6) == red; }, 5000);
     }
 
+    // The key marker's ring, inverted over the cyan row, shows red around x.
+    bool keyMarkerAt(int x) {
+        Snapshot timeline;
+        if (!timeline.take(session.timeline)) return false;
+        for (int y = rowY(0) - 6; y <= rowY(0) + 6; ++y)
+            for (int mx = x - 6; mx <= x + 6; ++mx)
+                if (timeline.at(mx, y) == 0xFF0000) return true;
+        return false;
+    }
+
     void expand() {
         RECT r;
         GetWindowRect(session.timeline, &r);
@@ -310,10 +320,7 @@ TEST_F(TimelineSession, AKeyDragShowsItsMarkerAndEndsWithoutAChangeWhenTheShowCh
     // A drag of key 1 held over frame 90: the marker, inverted over the cyan row,
     // shows red where the row is cyan; the key has not moved yet.
     ASSERT_TRUE(pressAndMove(frameX(30), rowY(0), frameX(90)));
-    bool markerShown = false;
-    for (int y = rowY(0) - 6; y <= rowY(0) + 6 && !markerShown; ++y)
-        for (int x = frameX(90) - 6; x <= frameX(90) + 6 && !markerShown; ++x) markerShown = at(x, y) == red;
-    EXPECT_TRUE(markerShown) << session.describe("timeline-key-marker");
+    EXPECT_TRUE(keyMarkerAt(frameX(90))) << session.describe("timeline-key-marker");
     EXPECT_EQ(at(discX(30), rowY(0)), black);
     guitest::takeScreenshot("timeline_session_key_marker");
     // Another picture becomes current while the button is held ('"' is Next
@@ -339,11 +346,17 @@ TEST_F(TimelineSession, AKeyDragShowsItsMarkerAndEndsWithoutAChangeWhenTheShowCh
     ASSERT_TRUE(session.command(commandLock));
     ASSERT_TRUE(editorkit::waitFor([&] { return !session.checked(commandLock); }, 3000));
 
-    // A drag released over the stage is cancelled by the stage.
+    // A drag whose release the stage gets is cancelled by the stage. (Under Wine a
+    // real release outside the pressed window is not delivered, so the stage's
+    // release is posted while the button is still held.) Its marker goes, and the
+    // real release that follows in the timeline moves no key.
     ASSERT_TRUE(pressAndMove(frameX(30), rowY(0), frameX(70)));
-    const POINT inStage = EditorWindows::between(session.stage, session.timeline, 200, 200);
-    ASSERT_TRUE(pointer(moveTo(frameX(70), -20) + " sleep 0.03 " + moveTo(inStage.x, inStage.y) + " sleep 0.05 mouseup 1",
-                        inStage.x + 1, inStage.y, false));
+    ASSERT_TRUE(keyMarkerAt(frameX(70)));
+    ASSERT_TRUE(PostMessageA(session.stage, WM_LBUTTONUP, 0, MAKELPARAM(200, 200)));
+    EXPECT_TRUE(editorkit::waitFor([&] { return !keyMarkerAt(frameX(70)); }, 5000)) << "the marker stays behind";
+    guitest::takeScreenshot("timeline_session_released_over_stage");
+    ASSERT_TRUE(moveAndRelease(frameX(72), rowY(0)));
+    EXPECT_TRUE(lineAt(frameX(72)));
     // A drag that goes on undisturbed moves the key, so the checks above can see one.
     ASSERT_TRUE(pressAndMove(frameX(120), rowY(0), frameX(140)));
     ASSERT_TRUE(moveAndRelease(frameX(150), rowY(0)));
