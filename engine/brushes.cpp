@@ -101,8 +101,8 @@ __m128i quotients(__m128i sums, uint32_t reciprocal) {
 __m128i blockAverage(__m128i sums, int32_t area) {
     if (area == 1) return sums;  // the reciprocal 2^32 multiplies and shifts back
     if (area <= 4 * maxBlurRadius * maxBlurRadius) return quotients(sums, static_cast<uint32_t>(reciprocals.of[area]));
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
+    int32_t lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sums);
     return _mm_setr_epi32(lanes[0] / area, lanes[1] / area, lanes[2] / area, 0);
 }
 
