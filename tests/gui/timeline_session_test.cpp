@@ -407,4 +407,52 @@ TEST_F(TimelineSession, ARowDragShowsTheBarSnappedToTheRowUnderThePointer) {
     EXPECT_EQ(applied.effects[0], 1000);
 }
 
+TEST_F(TimelineSession, TheScaleIsFittedToTheShowAndEnlargeAndContractRescaleTheAxis) {
+    // A stored scale is read and replaced at once by the one fitted to the show.
+    editorkit::writeSettings("TimeScale=7\r\n");
+    open();
+    ASSERT_TRUE(EditorWindows::keys("dollar"));
+    ASSERT_TRUE(lineAt(frameX(0)));
+    // Where the discs of the keys at 30 and 120 stand at a scale, and how wide the
+    // view stands: as wide as the axis, 300 frames at the scale, when that is narrower
+    // than seven eighths of the editor.
+    const auto discAt = [](int frame, int scale) { return 4 + frame * 60 / scale - 5; };
+    struct Step {
+        const char* what;
+        const char* keys;
+        int scale, viewWidth;
+    };
+    const Step steps[] = {
+        {"fitted: a second a cell", "", 30, 603},
+        {"Enlarge: two seconds a cell", "comma", 60, 303},
+        {"Contract: back to one second", "period", 30, 603},
+        {"Contract: half a second", "period", 15, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (*s.keys) {
+            ASSERT_TRUE(EditorWindows::keys(s.keys));
+        }
+        const auto width = [&] {
+            RECT r;
+            GetWindowRect(session.timeline, &r);
+            return int(r.right - r.left);
+        };
+        const auto drawn = [&] {
+            return at(discAt(30, s.scale), rowY(0)) == black && at(discAt(120, s.scale), rowY(0)) == black &&
+                   (!s.viewWidth || width() == s.viewWidth);
+        };
+        EXPECT_TRUE(editorkit::waitFor(drawn, patience)) << session.describe("timeline-scale");
+        EXPECT_EQ(at(discAt(30, s.scale), rowY(0)), black);
+        EXPECT_EQ(at(discAt(120, s.scale), rowY(0)), black);
+        if (s.viewWidth) {
+            EXPECT_EQ(width(), s.viewWidth);
+        }
+        if (HasFailure()) return;
+    }
+    apply();
+    const std::string settings = editorkit::settingsText();
+    EXPECT_NE(settings.find("TimeScale=7"), std::string::npos) << "nothing writes the scale: " << settings;
+}
+
 }  // namespace
