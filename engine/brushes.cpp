@@ -163,10 +163,10 @@ void blur(BrushPass& pass, uint8_t* pixels, int32_t column, int32_t line, const 
             average = _mm_packs_epi32(quotient, quotient);  // every average is 0..255
         }
         // (average x a + before x (255 - a)) >> 8 fits 16 bits; the alpha lane keeps its byte.
-        const int32_t a = alphas[n];
-        const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(average, _mm_set1_epi16(static_cast<int16_t>(a))),
-                                                           _mm_mullo_epi16(before, _mm_set1_epi16(static_cast<int16_t>(255 - a)))),
-                                             8);
+        const __m128i a = _mm_set1_epi16(static_cast<int16_t>(alphas[n]));
+        const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), a);
+        const __m128i mixed =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(average, a), _mm_mullo_epi16(before, rest)), 8);
         const __m128i after = _mm_or_si128(_mm_and_si128(mixed, colourLanes), _mm_andnot_si128(colourLanes, before));
         word = _mm_cvtsi128_si32(_mm_packus_epi16(after, after));
         std::memcpy(p, &word, 4);
