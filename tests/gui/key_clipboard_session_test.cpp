@@ -168,4 +168,30 @@ TEST_F(KeyClipboardSession, TheClipboardOutlastsNewShowAndLoadShow) {
     expectKeys(applied.keys[0], {other, pasted});
 }
 
+
+// The Delete key removes the selected key, never key 0; Undo puts it back whole. The
+// clipboard is not touched, so Paste stays greyed throughout.
+TEST_F(KeyClipboardSession, TheDeleteKeyRemovesAKeyButNeverKeyZero) {
+    const KeyFrame first = testKey(0, 200, 150, 64, 48, 0, 10);
+    const KeyFrame later = testKey(60, 400, 300, 96, 72, 15, 30, 2005);
+    EditorSession session;
+    const editorkit::Bytes show = editorkit::storedShow({ShowPicture{picture, {first, later}}});
+    ASSERT_TRUE(session.open(&show)) << session.problem << session.describe("key-clipboard-not-open");
+    ASSERT_TRUE(session.focusEditor());
+    // Key 0 selected: Delete and Backspace leave it.
+    ASSERT_TRUE(commandsession::strokes("key Home"));
+    ASSERT_TRUE(editMenuIs(session, "C"));
+    ASSERT_TRUE(commandsession::strokes("key Delete sleep 0.1 key BackSpace sleep 0.1 key Tab"));
+    ASSERT_TRUE(editMenuIs(session, "XCD")) << "key 1 is selected at frame 60; " << session.describe("key-clipboard-60");
+    EXPECT_FALSE(session.enabled(commandUndo)) << "deleting key 0 was recorded";
+    ASSERT_TRUE(commandsession::strokes("key Delete"));
+    ASSERT_TRUE(editMenuIs(session, "Z")) << session.describe("key-clipboard-deleted");
+    ASSERT_TRUE(commandsession::strokes("key ctrl+z"));
+    ASSERT_TRUE(editMenuIs(session, "YXCD")) << session.describe("key-clipboard-undone");
+    editorkit::ReadShow applied;
+    ASSERT_TRUE(commandsession::applyAndRead(session, "key-clipboard-delete-apply", applied));
+    ASSERT_EQ(applied.pictureCount, 1);
+    expectKeys(applied.keys[0], {first, later});
+}
+
 }  // namespace
