@@ -13,6 +13,9 @@
 // - Whole-numbered u and du stay whole and exact while accumulated, so fx is 0 at
 //   every pixel and the run's length follows from integer arithmetic.
 // - The colour blend is integer: every product and sum fits in 16 bits.
+// - On turned lines the AVX2 build first computes the samples in single precision
+//   and keeps them only where a proven error bound shows they truncate as the double
+//   values do (combineFourSingle below); elsewhere the double arithmetic runs.
 //
 // This header is compiled once per instruction set, by compositor_spans.cpp (SSE2)
 // and compositor_spans_avx2.cpp (AVX2). Everything here has internal linkage, so no
@@ -309,19 +312,23 @@ ALWAYS_INLINE __m128i combineFour(const FourTaps& f) {
 // and the double-precision one within 2e-13. Where the single-precision value less
 // and plus 2^-12 truncate alike, the double-precision value lies between them and
 // truncates the same (the margin holds under any rounding direction too). Where a
-// channel's four taps are equal, both give that tap exactly, so it needs no margin.
+// channel's four taps are equal, both give that tap exactly, so it needs no margin;
+// on a level line (Level) so do a zero fx with equal upper and lower left taps, as
+// every other pixel of a picture enlarged twice has them.
 // Returns false, leaving the pixels to the double-precision arithmetic, when any
 // value is left in doubt; otherwise `samples` holds the four pixels' channels as
 // 16-bit lanes.
 //
 // A vector holds two channels of the four pixels, ordered as the pairs are: the low
 // half pixels 0 and 1, the high half pixels 2 and 3.
+template <bool Level>
 ALWAYS_INLINE bool combineFourSingle(const FourTaps& f, __m256i& samples) {
     const __m256i spread = _mm256_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3);
     const __m256 fx = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(f.fx)), spread);
     const __m256 fy = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(f.fy)), spread);
     const __m256 margin = _mm256_set1_ps(1.0f / 4096);
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i noAcross = Level ? _mm256_castps_si256(_mm256_cmp_ps(fx, _mm256_setzero_ps(), _CMP_EQ_OQ)) : zero;
     __m256i agree = _mm256_set1_epi32(-1);
     __m256i values[2];
     for (int pair = 0; pair < 2; ++pair) {
@@ -336,7 +343,9 @@ ALWAYS_INLINE bool combineFourSingle(const FourTaps& f, __m256i& samples) {
         // Differences of whole numbers are exact in either precision.
         const __m256i across = _mm256_sub_epi32(tr, tl), acrossBelow = _mm256_sub_epi32(br, bl);
         const __m256i down = _mm256_sub_epi32(bl, tl);
-        const __m256i flat = _mm256_cmpeq_epi32(_mm256_or_si256(_mm256_or_si256(across, acrossBelow), down), zero);
+        const __m256i acrossFlat = _mm256_cmpeq_epi32(_mm256_or_si256(across, acrossBelow), zero);
+        const __m256i flat = _mm256_and_si256(_mm256_cmpeq_epi32(down, zero),
+                                              Level ? _mm256_or_si256(acrossFlat, noAcross) : acrossFlat);
         const __m256 upper = _mm256_cvtepi32_ps(tl) + _mm256_cvtepi32_ps(across) * fx;
         const __m256 lower = _mm256_cvtepi32_ps(bl) + _mm256_cvtepi32_ps(acrossBelow) * fx;
         const __m256 value = upper + (lower - upper) * fy;
@@ -355,9 +364,10 @@ ALWAYS_INLINE bool combineFourSingle(const FourTaps& f, __m256i& samples) {
 
 // Four turned pixels' bilinear values blended over the destination, by the quicker
 // arithmetic where it is sure to agree.
+template <bool Level>
 ALWAYS_INLINE void blendBilinearFour(uint8_t* pixels, const FourTaps& f, __m256i keep) {
     __m256i samples;
-    if (!combineFourSingle(f, samples)) samples = _mm256_cvtepu8_epi16(combineFour(f));
+    if (!combineFourSingle<Level>(f, samples)) samples = _mm256_cvtepu8_epi16(combineFour(f));
     blendFourWords(pixels, samples, keep);
 }
 
@@ -423,12 +433,12 @@ ALWAYS_INLINE int32_t alphaTurnedFours(const SourceView& s, LineWalk& w, uint8_t
     return n;
 }
 
-// A turned line, four pixels at a time. The four positions are accumulated one after
-// the other, as the scan does, and tested together; the run's last few pixels go one
-// by one. The taps of the next four are gathered before the current four are
-// blended, so that the processor overlaps the loads of the one with the arithmetic of
-// the other.
-template <bool Adjacent>
+// A turned line, four pixels at a time (or a level one, Level, whose v stays as it
+// is). The four positions are accumulated one after the other, as the scan does, and
+// tested together; the run's last few pixels go one by one. The taps of the next four
+// are gathered before the current four are blended, so that the processor overlaps
+// the loads of the one with the arithmetic of the other.
+template <bool Adjacent, bool Level>
 ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t* pixels, int32_t count,
                                        __m128i keep) {
     const __m256i wideKeep = _mm256_broadcastsi128_si256(keep);
@@ -446,19 +456,19 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
     for (;;) {
         const double u0 = us[3] + w.du, v0 = vs[3] + w.dv;
         if (n + 8 > count) {
-            blendBilinearFour(pixels + 4 * n, current, wideKeep);
+            blendBilinearFour<Level>(pixels + 4 * n, current, wideKeep);
             w.u = u0;
             w.v = v0;
             return n + 4 + blendBatches<true, true>(s, w, Taps{}, pixels + 4 * (n + 4), count - n - 4, keep);
         }
         mask = fourInside(w, u0, v0, us, vs, u, v);
         if (mask != 15) {
-            blendBilinearFour(pixels + 4 * n, current, wideKeep);
+            blendBilinearFour<Level>(pixels + 4 * n, current, wideKeep);
             return n + 4 + finishFour(s, w, us, vs, mask, one(n + 4));
         }
         FourTaps next;
         gatherFour<Adjacent>(s, us, vs, u, v, next);
-        blendBilinearFour(pixels + 4 * n, current, wideKeep);
+        blendBilinearFour<Level>(pixels + 4 * n, current, wideKeep);
         current = next;
         n += 4;
     }
@@ -499,13 +509,19 @@ ALWAYS_INLINE int32_t blendRunBody(const SourceView& s, LineWalk& w, uint8_t* pi
             advance(w, first, step, inside);
             return inside;
         }
-        return t.fy == 0 ? blendBatches<false, false>(s, w, t, pixels, count, keep)
-                         : blendBatches<false, true>(s, w, t, pixels, count, keep);
+        if (t.fy == 0) return blendBatches<false, false>(s, w, t, pixels, count, keep);
+#ifdef __AVX2__
+        // The four-pixel loop of turned lines keeps v (v + 0 is v) and needs no more.
+        return s.stepX == 1 ? blendTurnedFours<true, true>(s, w, pixels, count, keep)
+                            : blendTurnedFours<false, true>(s, w, pixels, count, keep);
+#else
+        return blendBatches<false, true>(s, w, t, pixels, count, keep);
+#endif
     }
     // A turned line: every pixel finds its own rows.
 #ifdef __AVX2__
-    return s.stepX == 1 ? blendTurnedFours<true>(s, w, pixels, count, keep)
-                        : blendTurnedFours<false>(s, w, pixels, count, keep);
+    return s.stepX == 1 ? blendTurnedFours<true, false>(s, w, pixels, count, keep)
+                        : blendTurnedFours<false, false>(s, w, pixels, count, keep);
 #else
     return blendBatches<true, true>(s, w, Taps{}, pixels, count, keep);
 #endif

@@ -142,6 +142,19 @@ void release(TimelineView& t, uint32_t wParam, int32_t y, int32_t cx, int32_t cy
     t.rowDragging = false;
 }
 
+// A drag released elsewhere (over the stage, which says so) ends without a change.
+// Its markers would stay on the screen, and a scrub has moved the time without the
+// time line: the view is drawn again so that it shows what is.
+void cancelDrag(TimelineView& t) {
+    const bool shown = t.scrubbing || markers.keyShown || markers.rowShown;
+    t.pressedKey = -1;
+    t.scrubbing = false;
+    t.rowDragging = false;
+    markers.keyShown = false;
+    markers.rowShown = false;
+    if (shown) t.paint();
+}
+
 // A right click on a key opens its options; the undo entry is recorded only when the
 // user confirms, since a cancelled dialog changes nothing.
 void keyOptions(TimelineView& t, int32_t x, int32_t y, int32_t cx) {
@@ -200,11 +213,7 @@ int32_t timelineEvent(Window& window, int32_t code, uint32_t wParam, int32_t lPa
         case WM_RBUTTONUP:
             if (!editorCommandsRefused()) keyOptions(t, x, y, x + t.horizontalScrollPos());
             break;
-        case ResetDragEvent:
-            t.pressedKey = -1;
-            t.scrubbing = false;
-            t.rowDragging = false;
-            break;
+        case ResetDragEvent: cancelDrag(t); break;
         default: break;
     }
     return 1;

@@ -11,6 +11,31 @@
 
 namespace commandsession {
 
+// A menu item chosen with the keyboard: F10, the menu's place from the left, the
+// item's place from the top (separators are not counted), Enter.
+inline std::string menuKeys(int menu, int item) {
+    std::string keys = "key --delay 80 F10";
+    for (int i = 0; i < menu; ++i) keys += " Right";
+    keys += " Down";
+    for (int i = 0; i < item; ++i) keys += " Down";
+    return keys + " Return";
+}
+
+// Strokes (an xdotool script) sent in order, waiting (bounded) until all of them
+// have gone to the display, so that the next input cannot overtake them: the
+// script's last step leaves a mark file, which the test waits for.
+inline bool strokes(const std::string& script) {
+    static int count = 0;
+    const std::string mark = "/tmp/trundlewick-strokes-" + std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(++count);
+    const std::string seen = "Z:" + mark;  // the same file through Wine's drive of the root
+    if (!guitest::xdotool(script + " exec touch " + mark)) return false;
+    const bool sent = editorkit::waitFor([&] { return GetFileAttributesA(seen.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                                         30000);
+    DeleteFileA(seen.c_str());
+    return sent;
+}
+
 class PictureFolderTest : public ::testing::Test {
 protected:
     PictureFolderTest(const char* folderName, const char* pictureName, fixtures::Pixel colour)

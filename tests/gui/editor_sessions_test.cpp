@@ -30,8 +30,11 @@ using editorkit::Bytes;
 using editorkit::EditorSession;
 using editorkit::EditorWindows;
 
-// A screenshot of a session's step in screenshots/session-NAME/.
-void step(const std::string& session, const std::string& name) {
+// A screenshot of a session's step in screenshots/session-NAME/, once the editor has
+// done what it was given; with a panel open (a nested loop) at once.
+void step(const EditorWindows& windows, const std::string& session, const std::string& name,
+          bool panelOpen = false) {
+    if (!panelOpen) windows.idle();
     const std::string folder = guitest::programFolder() + "..\\screenshots\\session-" + session;
     CreateDirectoryA((guitest::programFolder() + "..\\screenshots").c_str(), nullptr);
     CreateDirectoryA(folder.c_str(), nullptr);
@@ -184,7 +187,7 @@ TEST_F(EditorSessions, AShowBuiltFromNothingRendersAsItsHandWrittenTwin) {
     const std::string saved = folder + "built.twk";
     EditorSession session;
     ASSERT_TRUE(session.open(nullptr, 60)) << session.problem;
-    step("build", "1-empty");
+    step(session, "build", "1-empty");
 
     // Three pictures through Ctrl+L and the open dialog. Each new one is brought to
     // the front, the former first picture taking its place: red, green, blue give
@@ -197,7 +200,7 @@ TEST_F(EditorSessions, AShowBuiltFromNothingRendersAsItsHandWrittenTwin) {
         ASSERT_TRUE(watcher.seen()) << "no open dialog for " << file << "\n" << watcher.screen;
         ASSERT_TRUE(watcher.stayedOpen.empty()) << watcher.stayedOpen;
     }
-    step("build", "2-loaded");
+    step(session, "build", "2-loaded");
 
     // The blue picture (120 x 60, first) starts at the stage's centre. Frame 0: moved
     // to 200, 150. Frame 15: moved to 440, 150 and sized by its lower right corner to
@@ -208,13 +211,13 @@ TEST_F(EditorSessions, AShowBuiltFromNothingRendersAsItsHandWrittenTwin) {
     const auto at = [&](int x, int y) { return POINT{f.left + x, f.top + y}; };
     auto drag = [&](POINT a, POINT b) { return session.dragFrom(session.stage, a.x, a.y, b.x, b.y); };
     ASSERT_TRUE(drag(at(320, 240), at(200, 150)));
-    step("build", "3-frame0-moved");
+    step(session, "build", "3-frame0-moved");
     std::string steps;
     for (int i = 0; i < 15; ++i) steps += "plus ";
     ASSERT_TRUE(session.typeKeys(steps));
     ASSERT_TRUE(drag(at(200, 150), at(440, 150)));
     ASSERT_TRUE(drag(at(500, 180), at(530, 195)));
-    step("build", "4-frame15-sized");
+    step(session, "build", "4-frame15-sized");
 
     // The key at frame 15 stands under the timeline's current-time line: a right
     // click there opens its options over the stage; "Out" and OK give it that ease.
@@ -238,7 +241,7 @@ TEST_F(EditorSessions, AShowBuiltFromNothingRendersAsItsHandWrittenTwin) {
     const auto itemY = [&](int item) { return panelTop + 36 + 20 * item + 8; };
     constexpr int itemOut = itemNone - 1;
     ASSERT_TRUE(session.clickAt(session.stage, valueColumn + 22, itemY(itemOut)));
-    step("build", "5-key-options-out");
+    step(session, "build", "5-key-options-out", true);
     ASSERT_TRUE(session.clickAt(session.stage, valueColumn + 40, itemY(keyframeItemCount)));  // OK
     ASSERT_TRUE(editorkit::waitFor([&] { return !panelAt(session.stage, panelLeft, panelTop); }, 3000))
         << session.describe("session-build-key-options-ok");
@@ -247,7 +250,7 @@ TEST_F(EditorSessions, AShowBuiltFromNothingRendersAsItsHandWrittenTwin) {
     // thirty frames on reach frame 30.
     ASSERT_TRUE(session.typeKeys("Home " + steps + steps));
     ASSERT_TRUE(drag(at(350, 105), at(410, 105)));
-    step("build", "6-frame30-turned");
+    step(session, "build", "6-frame30-turned");
 
     // The red picture blurs and the green one tints, with a hue from the chooser's
     // ramp; each gets its strength from the gauge under the frame's left end, which
@@ -268,7 +271,7 @@ TEST_F(EditorSessions, AShowBuiltFromNothingRendersAsItsHandWrittenTwin) {
     ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandTintBrush); }, 1000) ||
                 editorkit::waitFor([&] { return EditorWindows::pixel(session.stage, ok.left + 2, ok.top + 2) !=
                                                  EditorWindows::pixel(session.stage, 10, 10); }, 3000));
-    step("build", "7-tint-chooser");
+    step(session, "build", "7-tint-chooser", true);
     ASSERT_TRUE(session.clickAt(session.stage, (hue.left + hue.right) / 2, (hue.top + hue.bottom) / 2));
     ASSERT_TRUE(session.clickAt(session.stage, (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
     ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandTintBrush); }, 3000))
@@ -277,7 +280,12 @@ TEST_F(EditorSessions, AShowBuiltFromNothingRendersAsItsHandWrittenTwin) {
     ASSERT_TRUE(session.command(commandShowMotionPath));
     ASSERT_TRUE(session.command(commandShowTvSafe));
     ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandShowTvSafe); }, 3000));
-    step("build", "8-brushes");
+    step(session, "build", "8-brushes");
+    // Back to the first picture: its outline, its path with a ring at each key and
+    // the safe frames, as the guide shows the editor.
+    ASSERT_TRUE(session.typeKeys("Prior Prior"));
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandNormalImage); }, 3000));
+    step(session, "build", "9-overview");
 
     // Saved through the save dialog, then applied with Ctrl+Q.
     ASSERT_NO_FATAL_FAILURE(saveShowAs(session, saved, "Quenthaven Trundlewick - built"));
@@ -443,9 +451,9 @@ TEST_F(EditorSessions, RowsReorderedAndUndoneThenQuitLeaveTheBlock) {
 
     EditorSession session;
     ASSERT_TRUE(session.open(&given, 300)) << session.problem;
-    step("rows", "1-open");
+    step(session, "rows", "1-open");
     ASSERT_TRUE(expandTimeline(session)) << session.describe("session-rows-expand");
-    step("rows", "2-expanded");
+    step(session, "rows", "2-expanded");
 
     // Home, then Tab: the first picture's key at frame 30, whose mark is dragged 40
     // pixels later.
@@ -455,11 +463,11 @@ TEST_F(EditorSessions, RowsReorderedAndUndoneThenQuitLeaveTheBlock) {
     ASSERT_TRUE(editorkit::waitFor([&] { return (lineX = timeLineX(session.timeline)) > 20; }, 3000))
         << session.describe("session-rows-tab");
     ASSERT_TRUE(session.dragFrom(session.timeline, lineX, rowY(0), lineX + 40, rowY(0)));
-    step("rows", "3-key-dragged");
+    step(session, "rows", "3-key-dragged");
     // The first key of the third row dropped on the first row: the third picture
     // comes right after the first.
     ASSERT_TRUE(session.dragFrom(session.timeline, 6, rowY(2), 6, rowY(0)));
-    step("rows", "4-row-moved");
+    step(session, "rows", "4-row-moved");
     // The second row (the third picture now) chosen with a click on its empty part,
     // its key at frame 30 dragged 30 pixels earlier; then Undo twice.
     const auto numberBesideTimeline = [&] {
@@ -483,9 +491,9 @@ TEST_F(EditorSessions, RowsReorderedAndUndoneThenQuitLeaveTheBlock) {
     EXPECT_TRUE(editorkit::waitFor([&] { return numberBesideTimeline() == numberTwo; }, 3000))
         << "the number beside the timeline was not the chosen picture's";
     ASSERT_TRUE(session.dragFrom(session.timeline, lineX, rowY(1), lineX - 30, rowY(1)));
-    step("rows", "5-second-drag");
+    step(session, "rows", "5-second-drag");
     ASSERT_TRUE(session.typeKeys("ctrl+z ctrl+z"));
-    step("rows", "6-undone");
+    step(session, "rows", "6-undone");
 
     ASSERT_NO_FATAL_FAILURE(saveShowAs(session, saved, "Quenthaven Trundlewick - rows-saved"));
     ASSERT_TRUE(session.command(commandQuitWithoutApplying));
@@ -538,12 +546,12 @@ TEST_F(EditorSessions, AMissingPictureIsFoundInTheAlternativeFolder) {
     const COLORREF sign = colourThere();
     EXPECT_TRUE(GetRValue(sign) < 60 && GetGValue(sign) < 60 && GetBValue(sign) < 60)
         << "no no-picture sign where the missing picture stands: " << std::hex << sign;
-    step("missing", "1-no-picture-sign");
+    step(session, "missing", "1-no-picture-sign");
 
     ASSERT_TRUE(session.command(commandAdvancedOptions));
     ASSERT_TRUE(editorkit::waitFor([&] { return panelAt(session.stage, 50, 50); }, 3000))
         << session.describe("session-missing-panel");
-    step("missing", "2-advanced-options");
+    step(session, "missing", "2-advanced-options", true);
     const int valueX = 50 + editorkit::panelLabelWidth({"@CFlop Field Order", "@CFlop Top Field",
                                                         "@FAlternative Image Folder", "@CShow Pic Errors",
                                                         "@CVideoSafe Color?", "@CFeather Alpha?"}) + 40;
@@ -560,7 +568,7 @@ TEST_F(EditorSessions, AMissingPictureIsFoundInTheAlternativeFolder) {
     }
     ASSERT_TRUE(session.clickAt(session.stage, valueX, rowOf(6)));  // OK
     EXPECT_TRUE(editorkit::waitFor(green, 5000)) << session.describe("session-missing-found");
-    step("missing", "4-found");
+    step(session, "missing", "4-found");
     ASSERT_TRUE(session.typeKeys("ctrl+q"));
     ASSERT_EQ(session.waitForEnd(), 0) << session.describe("session-missing-apply");
 

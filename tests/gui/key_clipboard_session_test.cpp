@@ -30,31 +30,6 @@ std::string enabledEditItems(const EditorSession& session) {
     return out;
 }
 
-// A menu item chosen with the keyboard: F10, the menu's place from the left, the
-// item's place from the top (separators are not counted), Enter.
-std::string menuKeys(int menu, int item) {
-    std::string keys = "key --delay 80 F10";
-    for (int i = 0; i < menu; ++i) keys += " Right";
-    keys += " Down";
-    for (int i = 0; i < item; ++i) keys += " Down";
-    return keys + " Return";
-}
-
-// Strokes (an xdotool script) sent in order, waiting (bounded) until all of them
-// have gone to the display, so that the next input cannot overtake them: the
-// script's last step leaves a mark file, which the test waits for.
-bool strokes(const std::string& script) {
-    static int count = 0;
-    const std::string mark = "/tmp/trundlewick-strokes-" + std::to_string(GetCurrentProcessId()) + "-" +
-                             std::to_string(++count);
-    const std::string seen = "Z:" + mark;  // the same file through Wine's drive of the root
-    if (!guitest::xdotool(script + " exec touch " + mark)) return false;
-    const bool sent = editorkit::waitFor([&] { return GetFileAttributesA(seen.c_str()) != INVALID_FILE_ATTRIBUTES; },
-                                         30000);
-    DeleteFileA(seen.c_str());
-    return sent;
-}
-
 // Thirty single frames on with "+", each its own stroke.
 std::string thirtyFramesOn() {
     std::string script;
@@ -110,7 +85,7 @@ TEST_F(KeyClipboardSession, CutAndPasteMoveAKeyAndUndoRedoTakeThemBack) {
     };
     const Case cases[] = {
         {"Ctrl+V pastes at frame 90", false, "key ctrl+v", "ZXCVD", "", "", {first, pasted}},
-        {"Paste from the Edit menu", false, menuKeys(1, 4), "ZXCVD", "", "", {first, pasted}},
+        {"Paste from the Edit menu", false, commandsession::menuKeys(1, 4), "ZXCVD", "", "", {first, pasted}},
         {"Undo takes the paste back", false, "key ctrl+v", "ZXCVD", "ctrl+z", "ZYV", {first}},
         {"Redo pastes again", false, "key ctrl+v", "ZXCVD", "ctrl+z ctrl+y", "ZXCVD", {first, pasted}},
         {"two Undos put the cut key back", false, "key ctrl+v", "ZXCVD", "ctrl+z ctrl+z", "YV", {first, cut}},
@@ -125,26 +100,26 @@ TEST_F(KeyClipboardSession, CutAndPasteMoveAKeyAndUndoRedoTakeThemBack) {
         // Home goes to frame 0 (the frame is the process's, kept from an earlier
         // run), where key 0 is selected; Tab to the next key, at frame 60.
         ASSERT_TRUE(session.focusEditor());
-        ASSERT_TRUE(strokes("key Home"));
+        ASSERT_TRUE(commandsession::strokes("key Home"));
         ASSERT_TRUE(editMenuIs(session, "C")) << session.describe("key-clipboard-home");
-        ASSERT_TRUE(strokes("key Tab"));
+        ASSERT_TRUE(commandsession::strokes("key Tab"));
         ASSERT_TRUE(editMenuIs(session, "XCD")) << session.describe("key-clipboard-selected");
-        ASSERT_TRUE(strokes("key ctrl+x"));
+        ASSERT_TRUE(commandsession::strokes("key ctrl+x"));
         ASSERT_TRUE(editMenuIs(session, "ZV")) << session.describe("key-clipboard-cut");
 
         if (c.lockFirst) {
-            ASSERT_TRUE(strokes(thirtyFramesOn() + menuKeys(3, 7)));  // Picture > Lock
+            ASSERT_TRUE(commandsession::strokes(thirtyFramesOn() + commandsession::menuKeys(3, 7)));  // Picture > Lock
             ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 5000))
                 << session.describe("key-clipboard-lock");
             ASSERT_TRUE(session.focusEditor());
-            ASSERT_TRUE(strokes(c.paste));
+            ASSERT_TRUE(commandsession::strokes(c.paste));
         } else {
-            ASSERT_TRUE(strokes(thirtyFramesOn() + c.paste));
+            ASSERT_TRUE(commandsession::strokes(thirtyFramesOn() + c.paste));
         }
         EXPECT_TRUE(editMenuIs(session, c.afterPaste)) << session.describe("key-clipboard-pasted");
         if (c.keysAfter[0]) {
             ASSERT_TRUE(session.focusEditor());
-            ASSERT_TRUE(strokes(std::string("key --delay 60 ") + c.keysAfter));
+            ASSERT_TRUE(commandsession::strokes(std::string("key --delay 60 ") + c.keysAfter));
             EXPECT_TRUE(editMenuIs(session, c.menuAfter)) << session.describe("key-clipboard-after");
         }
 
@@ -172,25 +147,51 @@ TEST_F(KeyClipboardSession, TheClipboardOutlastsNewShowAndLoadShow) {
         editorkit::storedShow({ShowPicture{picture, {testKey(0, 200, 150, 64, 48), copied}}});
     ASSERT_TRUE(session.open(&show)) << session.problem << session.describe("key-clipboard-not-open");
     ASSERT_TRUE(session.focusEditor());
-    ASSERT_TRUE(strokes("key Home key Tab"));
+    ASSERT_TRUE(commandsession::strokes("key Home key Tab"));
     ASSERT_TRUE(editMenuIs(session, "XCD")) << session.describe("key-clipboard-at-60");
-    ASSERT_TRUE(strokes("key ctrl+c"));
+    ASSERT_TRUE(commandsession::strokes("key ctrl+c"));
     ASSERT_TRUE(editMenuIs(session, "XCVD"));
 
     // Nothing was changed, so New Show asks nothing: an empty show at frame 0,
     // with nothing to copy from and the clipboard full.
-    ASSERT_TRUE(strokes("key ctrl+n"));
+    ASSERT_TRUE(commandsession::strokes("key ctrl+n"));
     ASSERT_TRUE(editMenuIs(session, "V")) << session.describe("key-clipboard-new-show");
     ASSERT_TRUE(commandsession::loadShowThroughDialog(session, file, "other"));
     EXPECT_TRUE(editMenuIs(session, "CV")) << "key 0 of the loaded show is selected at frame 0";
 
     ASSERT_TRUE(session.focusEditor());
-    ASSERT_TRUE(strokes(thirtyFramesOn() + "key ctrl+v"));
+    ASSERT_TRUE(commandsession::strokes(thirtyFramesOn() + "key ctrl+v"));
     EXPECT_TRUE(editMenuIs(session, "ZXCVD")) << session.describe("key-clipboard-pasted-into-loaded");
     editorkit::ReadShow applied;
     ASSERT_TRUE(commandsession::applyAndRead(session, "key-clipboard-loaded-apply", applied));
     ASSERT_EQ(applied.pictureCount, 1);
     expectKeys(applied.keys[0], {other, pasted});
+}
+
+
+// The Delete key removes the selected key, never key 0; Undo puts it back whole. The
+// clipboard is not touched, so Paste stays greyed throughout.
+TEST_F(KeyClipboardSession, TheDeleteKeyRemovesAKeyButNeverKeyZero) {
+    const KeyFrame first = testKey(0, 200, 150, 64, 48, 0, 10);
+    const KeyFrame later = testKey(60, 400, 300, 96, 72, 15, 30, 2005);
+    EditorSession session;
+    const editorkit::Bytes show = editorkit::storedShow({ShowPicture{picture, {first, later}}});
+    ASSERT_TRUE(session.open(&show)) << session.problem << session.describe("key-clipboard-not-open");
+    ASSERT_TRUE(session.focusEditor());
+    // Key 0 selected: Delete and Backspace leave it.
+    ASSERT_TRUE(commandsession::strokes("key Home"));
+    ASSERT_TRUE(editMenuIs(session, "C"));
+    ASSERT_TRUE(commandsession::strokes("key Delete sleep 0.1 key BackSpace sleep 0.1 key Tab"));
+    ASSERT_TRUE(editMenuIs(session, "XCD")) << "key 1 is selected at frame 60; " << session.describe("key-clipboard-60");
+    EXPECT_FALSE(session.enabled(commandUndo)) << "deleting key 0 was recorded";
+    ASSERT_TRUE(commandsession::strokes("key Delete"));
+    ASSERT_TRUE(editMenuIs(session, "Z")) << session.describe("key-clipboard-deleted");
+    ASSERT_TRUE(commandsession::strokes("key ctrl+z"));
+    ASSERT_TRUE(editMenuIs(session, "YXCD")) << session.describe("key-clipboard-undone");
+    editorkit::ReadShow applied;
+    ASSERT_TRUE(commandsession::applyAndRead(session, "key-clipboard-delete-apply", applied));
+    ASSERT_EQ(applied.pictureCount, 1);
+    expectKeys(applied.keys[0], {first, later});
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ std::string settingValue(const std::string& text, const std::string& key) {
 }
 
 // The folder of the last file chosen in any dialog is remembered: Load Picture's,
-// then Save Show's, and the next Setup's Load Show starts there, so a bare name is
+// then Save Show's (of a show whose brush and lock come from the Picture menu), and the next Setup's Load Show starts there, so a bare name is
 // found in it. The saved file holds exactly the bytes Setup applies (its stamp
 // apart, which every write draws anew).
 TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
@@ -149,6 +149,15 @@ TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
         opened.finish();
         ASSERT_TRUE(opened.seen()) << opened.screen;
         EXPECT_TRUE(gui::anyTextContains(opened.texts, "All Graphics Files")) << opened.screen;
+        // The brush and the lock from the Picture menu, marked there at once.
+        ASSERT_TRUE(session.focusEditor());
+        ASSERT_TRUE(commandsession::strokes(commandsession::menuKeys(3, 2)));  // Pixelate Brush
+        ASSERT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandPixelateBrush; }, 5000))
+            << "marked: " << markedBrush(session) << session.describe("picture-commands-pixelate");
+        ASSERT_TRUE(session.focusEditor());
+        ASSERT_TRUE(commandsession::strokes(commandsession::menuKeys(3, 7)));  // Lock
+        ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 5000))
+            << session.describe("picture-commands-lock");
 
         gui::DialogWatcher named(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, file.c_str()); }, 10000);
         ASSERT_TRUE(session.focusEditor());
@@ -165,6 +174,8 @@ TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
     const editorkit::ReadShow kept = editorkit::readStoredShow(saved);
     ASSERT_TRUE(kept.ok);
     EXPECT_EQ(kept.pictureCount, 1);
+    EXPECT_EQ(kept.effects, std::vector<int32_t>{effectPixelate});
+    EXPECT_EQ(kept.locked, std::vector<bool>{true});
 
     const std::string settings = editorkit::settingsText();
     EXPECT_EQ(_stricmp(settingValue(settings, "InitialFolder").c_str(), shows.c_str()), 0) << settings;
@@ -173,14 +184,15 @@ TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
 
     // A new Setup on another show: Load Show starts in the remembered folder.
     EditorSession session;
-    open(session, editorkit::storedShow({withBrush(effectDarken, true), withBrush(effectBlur, false)}));
+    open(session, editorkit::storedShow({withBrush(effectDarken, false), withBrush(effectBlur, false)}));
     ASSERT_TRUE(commandsession::loadShowThroughDialog(session, "kept.twk", "kept"));
-    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandNormalImage; }, 5000));
-    EXPECT_FALSE(session.checked(commandLock));
+    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandPixelateBrush; }, 5000));
+    EXPECT_TRUE(session.checked(commandLock));
     editorkit::ReadShow reloaded;
     ASSERT_TRUE(commandsession::applyAndRead(session, "picture-commands-reloaded-apply", reloaded));
     EXPECT_EQ(reloaded.pictureCount, 1);
-    EXPECT_EQ(reloaded.effects, std::vector<int32_t>{effectNormal});
+    EXPECT_EQ(reloaded.effects, std::vector<int32_t>{effectPixelate});
+    EXPECT_EQ(reloaded.locked, std::vector<bool>{true});
 }
 
 
@@ -229,6 +241,88 @@ TEST_F(PictureCommandsTest, QuickSaveRewritesTheLoadedFileAndKeepsTheFrame) {
     ASSERT_TRUE(commandsession::applyRun(session, "picture-commands-quick-apply", applied));
     ASSERT_TRUE(editorkit::readBytes(file, saved));
     ASSERT_TRUE(sameShowBytes(saved, applied));
+}
+
+
+// New Show collapses an expanded timeline: the views take the places they have with
+// a collapsed timeline, and the new show is named nothing.
+TEST_F(PictureCommandsTest, NewShowCollapsesTheTimeline) {
+    EditorSession session;
+    open(session, editorkit::storedShow({withBrush(effectNormal, false), withBrush(effectBlur, false),
+                                         withBrush(effectDarken, true)}));
+    RECT collapsedTimeline, collapsedStage;
+    GetWindowRect(session.timeline, &collapsedTimeline);
+    GetWindowRect(session.stage, &collapsedStage);
+    POINT corner = {collapsedTimeline.left, collapsedTimeline.top};
+    ScreenToClient(session.editor, &corner);
+    const int b = EditorWindows::clientRect(session.editor).bottom;
+    ASSERT_TRUE(session.clickAt(session.editor, corner.x - 14, b - 22));  // the expand button
+    RECT now = collapsedTimeline;
+    ASSERT_TRUE(editorkit::waitFor(
+        [&] {
+            GetWindowRect(session.timeline, &now);
+            return now.top < collapsedTimeline.top;
+        },
+        5000))
+        << session.describe("picture-commands-expanded");
+
+    ASSERT_TRUE(session.focusEditor());
+    ASSERT_TRUE(session.typeKeys("ctrl+n"));  // nothing changed: no question
+    RECT stage = {};
+    EXPECT_TRUE(editorkit::waitFor(
+        [&] {
+            GetWindowRect(session.timeline, &now);
+            GetWindowRect(session.stage, &stage);
+            return EqualRect(&now, &collapsedTimeline) && EqualRect(&stage, &collapsedStage);
+        },
+        5000))
+        << "timeline top " << now.top << " (collapsed " << collapsedTimeline.top << "), stage bottom " << stage.bottom
+        << " (collapsed " << collapsedStage.bottom << "); " << session.describe("picture-commands-new-show");
+    EXPECT_EQ(session.title(), "Quenthaven Trundlewick");
+    EXPECT_EQ(gui::findDialog(session.thread()), nullptr) << gui::describeThreadWindows(session.thread());
+    editorkit::ReadShow applied;
+    ASSERT_TRUE(commandsession::applyAndRead(session, "picture-commands-new-show-apply", applied));
+    EXPECT_EQ(applied.pictureCount, 0);
+}
+
+
+// Change Picture from the Edit menu on the second picture: its file is the one chosen,
+// its keys, brush and place in the show stay, and picture 1 is selected afterwards.
+TEST_F(PictureCommandsTest, ChangePictureReplacesTheFileAndKeepsKeysAndPlace) {
+    const std::string other = folder + "other.bmp";
+    fixtures::writeFile(other, fixtures::solidBmp(32, 24, fixtures::Pixel{250, 250, 0, 255}));
+    const std::vector<KeyFrame> keys = {testKey(0, 300, 200, 64, 48), testKey(45, 100, 80, 30, 20, 45)};
+    EditorSession session;
+    open(session, editorkit::storedShow({withBrush(effectDarken, false), ShowPicture{picture, keys, effectBlur, false}}));
+    ASSERT_TRUE(session.focusEditor());
+    ASSERT_TRUE(session.typeKeys("Next"));  // the second picture
+    ASSERT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandBlurBrush; }, 5000));
+    gui::DialogWatcher watcher(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, other.c_str()); }, 10000);
+    ASSERT_TRUE(commandsession::strokes(commandsession::menuKeys(1, 6)));  // Edit > Change Picture
+    watcher.finish();
+    ASSERT_TRUE(watcher.seen()) << watcher.screen;
+    EXPECT_TRUE(gui::anyTextContains(watcher.texts, "All Graphics Files")) << watcher.screen;
+    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandDarkenBrush; }, 5000))
+        << "picture 1 is selected after the change; marked: " << markedBrush(session);
+
+    editorkit::Bytes block;
+    ASSERT_TRUE(commandsession::applyRun(session, "picture-commands-change", block));
+    const editorkit::ReadShow applied = editorkit::readStoredShow(block);
+    ASSERT_TRUE(applied.ok);
+    ASSERT_EQ(applied.pictureCount, 2);
+    EXPECT_EQ(applied.effects, (std::vector<int32_t>{effectDarken, effectBlur}));
+    ASSERT_EQ(applied.keys[1].size(), 2u);
+    for (size_t k = 0; k < keys.size(); ++k) {
+        EXPECT_EQ(applied.keys[1][k].frame, keys[k].frame) << k;
+        EXPECT_EQ(applied.keys[1][k].x, keys[k].x) << k;
+        EXPECT_EQ(applied.keys[1][k].rotation, keys[k].rotation) << k;
+    }
+    // The block names the new file once, for the second picture, and the first
+    // picture's file still.
+    const std::string text(block.begin(), block.end());
+    const size_t at = text.find(other);
+    EXPECT_NE(at, std::string::npos) << "the new file is not in the show";
+    EXPECT_GT(at, text.find(picture)) << "the new file took the first picture's place";
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ keys ctrl+n
 answer_box "New Show" Escape
 unmount_ro
 
-# Thirty pictures: the last one deleted, then the one before it, now the last. The
+# Thirty pictures: the last one kept (No), deleted, then the one before it, now the last. The
 # unsaved show is given up (No to the question).
 focus_editor
 keys ctrl+o
@@ -129,7 +129,10 @@ answer_new_box "$before" Return
 no_window Open || fail "Load Picture opened its dialog on a full show"
 focus_editor
 for _ in $(seq 29); do xdotool key Next; sleep 0.03; done  # Page Down: the next picture
+# No to "Are you sure?" keeps it: of the three questions, two delete.
 menu_item 1 7  # Edit > Delete Picture
+answer_box "Delete Picture" n
+menu_item 1 7
 answer_box "Delete Picture" y
 menu_item 1 7
 answer_box "Delete Picture" y
