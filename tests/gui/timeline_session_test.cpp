@@ -2,7 +2,8 @@
 // this program: real pointer input from xdotool, with the button held while the show
 // changes under a drag; the Edit menu read with GetMenuState as the time line moves
 // over the keys; the timeline's pixels read back (the time line, the key discs, the
-// drag markers inverted over the rows); and the block Setup hands back read key by key.
+// drag markers inverted over the rows, the keys' places at each scale), the stage's
+// timecode and the pointer's shape; and the block Setup hands back read key by key.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -307,7 +308,7 @@ TEST_F(TimelineSession, TheEditMenuActsOnTheCurrentPicturesKeyUnderTheTimeLine) 
     EXPECT_EQ(frames(applied, 1), (std::vector<int32_t>{0, 60, 90}));
 }
 
-TEST_F(TimelineSession, AMarkedKeyOfAnotherRowIsDrawnButNeverLetsDeleteReachTheCurrentPicture) {
+TEST_F(TimelineSession, ExpandedAMarkedKeyOfAnotherRowNeverLetsDeleteInAndAClickBelowTheRowsChoosesTheLast) {
     open(true);
     expand();
     guitest::takeScreenshot("timeline_session_marked");
@@ -324,6 +325,10 @@ TEST_F(TimelineSession, AMarkedKeyOfAnotherRowIsDrawnButNeverLetsDeleteReachTheC
     EXPECT_FALSE(session.enabled(commandDelete));
     ASSERT_TRUE(session.command(commandDelete));
     ASSERT_TRUE(session.command(commandCut));
+    // A click below the last row chooses the last picture (it has the blur brush).
+    EXPECT_FALSE(session.checked(commandBlurBrush));
+    ASSERT_TRUE(session.clickAt(session.timeline, frameX(250), EditorWindows::clientRect(session.timeline).bottom - 3));
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.checked(commandBlurBrush); }, patience));
     const editorkit::ReadShow applied = apply();
     ASSERT_TRUE(applied.ok);
     EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 30, 120}));
@@ -387,9 +392,24 @@ TEST_F(TimelineSession, AKeyDragShowsItsMarkerAndEndsWithoutAChangeWhenTheShowCh
     EXPECT_FALSE(applied.locked[0]);
 }
 
-TEST_F(TimelineSession, ARowDragShowsTheBarSnappedToTheRowUnderThePointer) {
+TEST_F(TimelineSession, ThePointerShowsWhatAPressWouldDoAndARowDragShowsTheBarSnappedToItsRow) {
     open();
     expand();
+    // The pointer's shape says what a press would do: the arrow over no key, the
+    // horizontal sizing arrows over a key of the current picture, the grab hand over
+    // the first key (a row drag).
+    const auto shape = [] {
+        CURSORINFO info = {};
+        info.cbSize = sizeof info;
+        return GetCursorInfo(&info) ? info.hCursor : nullptr;
+    };
+    const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW), sizing = LoadCursor(nullptr, IDC_SIZEWE);
+    ASSERT_TRUE(pointer(moveTo(frameX(200), rowY(0)) + " sleep 0.03 " + moveTo(frameX(201), rowY(0)), frameX(202), rowY(0), false));
+    EXPECT_TRUE(editorkit::waitFor([&] { return shape() == arrow; }, patience));
+    ASSERT_TRUE(pointer(moveTo(frameX(31), rowY(0)) + " sleep 0.03 " + moveTo(frameX(30), rowY(0)), frameX(29), rowY(0), false));
+    EXPECT_TRUE(editorkit::waitFor([&] { return shape() == sizing; }, patience));
+    ASSERT_TRUE(pointer(moveTo(frameX(3), rowY(1)) + " sleep 0.03 " + moveTo(frameX(2), rowY(1)), frameX(1), rowY(1), false));
+    EXPECT_TRUE(editorkit::waitFor([&] { return shape() != sizing && shape() != arrow && shape() != nullptr; }, patience));
     // The first key pressed and held over row 1: the bar, inverted, lies snapped to
     // row 1 (red where the row is cyan), not row 0.
     ASSERT_TRUE(pressAndMove(frameX(1), rowY(0), frameX(1), rowY(1) + 3));
@@ -405,6 +425,54 @@ TEST_F(TimelineSession, ARowDragShowsTheBarSnappedToTheRowUnderThePointer) {
     EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 60, 90}));
     EXPECT_EQ(frames(applied, 1), (std::vector<int32_t>{0, 30, 120}));
     EXPECT_EQ(applied.effects[0], 1000);
+}
+
+TEST_F(TimelineSession, TheScaleIsFittedToTheShowAndEnlargeAndContractRescaleTheAxis) {
+    // A stored scale is read and replaced at once by the one fitted to the show.
+    editorkit::writeSettings("TimeScale=7\r\n");
+    open();
+    ASSERT_TRUE(EditorWindows::keys("dollar"));
+    ASSERT_TRUE(lineAt(frameX(0)));
+    // Where the discs of the keys at 30 and 120 stand at a scale, and how wide the
+    // view stands: as wide as the axis, 300 frames at the scale, when that is narrower
+    // than seven eighths of the editor.
+    const auto discAt = [](int frame, int scale) { return 4 + frame * 60 / scale - 5; };
+    struct Step {
+        const char* what;
+        const char* keys;
+        int scale, viewWidth;
+    };
+    const Step steps[] = {
+        {"fitted: a second a cell", "", 30, 603},
+        {"Enlarge: two seconds a cell", "comma", 60, 303},
+        {"Contract: back to one second", "period", 30, 603},
+        {"Contract: half a second", "period", 15, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (*s.keys) {
+            ASSERT_TRUE(EditorWindows::keys(s.keys));
+        }
+        const auto width = [&] {
+            RECT r;
+            GetWindowRect(session.timeline, &r);
+            return int(r.right - r.left);
+        };
+        const auto drawn = [&] {
+            return at(discAt(30, s.scale), rowY(0)) == black && at(discAt(120, s.scale), rowY(0)) == black &&
+                   (!s.viewWidth || width() == s.viewWidth);
+        };
+        EXPECT_TRUE(editorkit::waitFor(drawn, patience)) << session.describe("timeline-scale");
+        EXPECT_EQ(at(discAt(30, s.scale), rowY(0)), black);
+        EXPECT_EQ(at(discAt(120, s.scale), rowY(0)), black);
+        if (s.viewWidth) {
+            EXPECT_EQ(width(), s.viewWidth);
+        }
+        if (HasFailure()) return;
+    }
+    apply();
+    const std::string settings = editorkit::settingsText();
+    EXPECT_NE(settings.find("TimeScale=7"), std::string::npos) << "nothing writes the scale: " << settings;
 }
 
 }  // namespace
