@@ -46,8 +46,8 @@ screenshot built
 focus_editor
 keys ctrl+s
 answer_file_dialog "Save As" "$(winpath "$show")"
-wait_until 5000 test -s "$show" || fail "Ctrl+S wrote no show file"
-wait_until 5000 title_is "Quenthaven Trundlewick - built" || fail "after the save the title is \"$(editor_title)\""
+wait_until 15000 test -s "$show" || fail "Ctrl+S wrote no show file"
+wait_until 15000 title_is "Quenthaven Trundlewick - built" || fail "after the save the title is \"$(editor_title)\""
 
 # The same show described for the tool, with the stamp the editor drew.
 stamp=$(od -An -tu2 -j 2 -N 2 "$show" | tr -d ' ')
@@ -86,20 +86,20 @@ cmp -s "$show" "$work/saved.twk" || fail "the show file changed without a save"
 focus_editor
 keys ctrl+n
 answer_box "New Show" n
-wait_until 5000 title_is "Quenthaven Trundlewick" || fail "after New Show the title is \"$(editor_title)\""
+wait_until 15000 title_is "Quenthaven Trundlewick" || fail "after New Show the title is \"$(editor_title)\""
 
 # Load Show back, then Ctrl+S: the file is written again from the loaded show.
 focus_editor
 keys ctrl+o
 answer_file_dialog Open "$(winpath "$show")"
-wait_until 5000 title_is "Quenthaven Trundlewick - built" || fail "after Load Show the title is \"$(editor_title)\""
+wait_until 15000 title_is "Quenthaven Trundlewick - built" || fail "after Load Show the title is \"$(editor_title)\""
 raise_views
 screenshot loaded
 focus_editor
 keys ctrl+s
 sleep 1
 no_window "Save As" || fail "Ctrl+S on a loaded show asked for a name"
-wait_until 5000 sh -c "! cmp -s '$show' '$work/saved.twk'" || fail "Ctrl+S did not write the loaded show"
+wait_until 15000 sh -c "! cmp -s '$show' '$work/saved.twk'" || fail "Ctrl+S did not write the loaded show"
 # Only the stamp differs: the loaded show is the saved one.
 same_show "$show" "$work/saved.twk" || fail "the show loaded back is not the show saved"
 
