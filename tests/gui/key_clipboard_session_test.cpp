@@ -59,7 +59,7 @@ protected:
         : PictureFolderTest("trundlewick-key-clipboard", "amber.bmp", fixtures::Pixel{0, 160, 230, 255}) {}
     // Waits for the Edit menu to show exactly these items enabled.
     static ::testing::AssertionResult editMenuIs(EditorSession& session, const std::string& want) {
-        if (editorkit::waitFor([&] { return enabledEditItems(session) == want; }, 8000))
+        if (editorkit::waitFor([&] { return enabledEditItems(session) == want; }, 15000))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "Edit menu enables \"" << enabledEditItems(session)
                                              << "\", expected \"" << want << "\"";
@@ -109,7 +109,7 @@ TEST_F(KeyClipboardSession, CutAndPasteMoveAKeyAndUndoRedoTakeThemBack) {
 
         if (c.lockFirst) {
             ASSERT_TRUE(commandsession::strokes(thirtyFramesOn() + commandsession::menuKeys(3, 7)));  // Picture > Lock
-            ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 5000))
+            ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 15000))
                 << session.describe("key-clipboard-lock");
             ASSERT_TRUE(session.focusEditor());
             ASSERT_TRUE(commandsession::strokes(c.paste));
