@@ -380,14 +380,22 @@ TEST_F(TimelineSession, AKeyDragShowsItsMarkerAndEndsWithoutAChangeWhenTheShowCh
     guitest::takeScreenshot("timeline_session_released_over_stage");
     ASSERT_TRUE(moveAndRelease(frameX(72), rowY(0)));
     EXPECT_TRUE(lineAt(frameX(72)));
+    // Enter while the key at 120 is held stores a key at the time, 72, which takes
+    // the held key's index: the drag ends rather than move the new key.
+    ASSERT_TRUE(pressAndMove(frameX(120), rowY(0), frameX(135)));
+    ASSERT_TRUE(editorkit::waitFor([&] { return keyMarkerAt(frameX(135)); }, patience));
+    ASSERT_TRUE(EditorWindows::keys("Return"));
+    EXPECT_TRUE(becomes(discX(72), rowY(0), red)) << "no key stored at the time";
+    ASSERT_TRUE(moveAndRelease(frameX(140), rowY(0)));
+    EXPECT_TRUE(lineAt(frameX(140)));
     // A drag that goes on undisturbed moves the key, so the checks above can see one.
-    ASSERT_TRUE(pressAndMove(frameX(120), rowY(0), frameX(140)));
+    ASSERT_TRUE(pressAndMove(frameX(120), rowY(0), frameX(145)));
     ASSERT_TRUE(moveAndRelease(frameX(150), rowY(0)));
     EXPECT_TRUE(becomes(discX(150), rowY(0), red)) << "the moved key stands under the time line";
 
     const editorkit::ReadShow applied = apply();
     ASSERT_TRUE(applied.ok);
-    EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 30, 150}));
+    EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 30, 72, 150}));
     EXPECT_EQ(frames(applied, 1), (std::vector<int32_t>{0, 60, 90}));
     EXPECT_FALSE(applied.locked[0]);
 }
