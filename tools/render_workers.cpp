@@ -66,6 +66,8 @@ struct InputEnd {
     std::atomic<int32_t> frames{0};  // the whole frames it held
     std::atomic<int64_t> partialBytes{0};  // bytes of the frame in which it ended
 };
+constexpr size_t headerBytes = 4096;  // the slots after it start on a page
+static_assert(sizeof(InputEnd) <= headerBytes, "the input's end fits before the slots");
 
 std::string stoppedText(int code) {
     if (WIFSIGNALED(code)) return "the worker rendering it stopped on signal " + std::to_string(WTERMSIG(code));
@@ -125,11 +127,11 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
     const size_t outBytes = rawOut ? size_t(job.width) * size_t(job.height) * 4 : 0;
     const size_t perWorker = 2 * (inBytes + outBytes) + errorBytes;
     SharedMemory shared;
-    if (!shared.map(sizeof(InputEnd) + perWorker * size_t(jobs)))
+    if (!shared.map(headerBytes + perWorker * size_t(jobs)))
         return outcome.error = "not enough memory for " + std::to_string(jobs) + " workers' frames",
                outcome.status = exitBadInput;
     InputEnd& inputEnd = *new (shared.bytes) InputEnd;
-    auto area = [&](int32_t k) { return shared.bytes + sizeof(InputEnd) + perWorker * size_t(k); };
+    auto area = [&](int32_t k) { return shared.bytes + headerBytes + perWorker * size_t(k); };
     auto inSlot = [&](int32_t k, int32_t n) { return area(k) + inBytes * size_t(n % 2); };
     auto outSlot = [&](int32_t k, int32_t n) { return area(k) + 2 * inBytes + outBytes * size_t(n % 2); };
     auto errorText = [&](int32_t k) { return reinterpret_cast<char*>(area(k) + 2 * (inBytes + outBytes)); };
