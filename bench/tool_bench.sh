@@ -6,7 +6,10 @@
 # own overhead, then --jobs scaling from 1 to the core count. With ffmpeg it also
 # times the raw pipe (ffmpeg's frames through --raw-in --raw-out) at one job against
 # the filter graph, and the README's whole pipe with the demo show at 720x480 and
-# 1920x1080 with --jobs 8. Each figure is printed beside its target.
+# 1920x1080 with --jobs 8, beside the same pipe without the tool. Each figure is
+# printed beside its target. Every case runs ROUNDS times (3 unless the environment
+# says otherwise) and keeps its best time, since other work on the machine only ever
+# slows a run down.
 # Usage: bench/tool_bench.sh [path/to/trundlewick]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,10 +37,14 @@ pics=(sun star ring tiles sun star ring tiles sun star)
 rate() {  # rate SECONDS -> frames per second
   awk -v s="$1" -v f="$frames" 'BEGIN { printf "%.1f", f / s }'
 }
-timed() {  # timed COMMAND... -> seconds
-  local start end
-  start=$(date +%s.%N); "$@"; end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+rounds=${ROUNDS:-3}
+timed() {  # timed COMMAND... -> the best of $rounds runs' seconds
+  local start end best=
+  for _ in $(seq "$rounds"); do
+    start=$(date +%s.%N); "$@"; end=$(date +%s.%N)
+    best=$(awk -v a="$start" -v b="$end" -v best="$best" 'BEGIN { s = b - a; if (best != "" && best < s) s = best; printf "%.3f", s }')
+  done
+  echo "$best"
 }
 render() {
   "$tool" render "$work/scene.twk" --size $size --frames 0:$((frames - 1)) --pictures "$root/demo/pictures" \
@@ -60,7 +67,8 @@ if command -v ffmpeg >/dev/null; then
     graph+=";[$((i + 1)):v]scale=w='(90+90*$t)*$k':h='(90+60*$t)*$k':eval=frame,rotate=a='($((180 + i * 20))*$t)*PI/180':c=none:ow=hypot(iw\,ih):oh=ow[p$i]"
     graph+=";[bg$i][p$i]overlay=x='($x0+($x1-$x0)*$t)*$k-w/2':y='($y0+($y1-$y0)*$t)*2.25-h/2':eval=frame[bg$((i + 1))]"
   done
-  ff_s=$(timed ffmpeg -v error -threads 1 -filter_threads 1 -f lavfi -i "testsrc2=s=$size:r=30000/1001:d=10.01" \
+  # -filter_complex_threads: a complex graph's filters run on threads of their own otherwise.
+  ff_s=$(timed ffmpeg -v error -threads 1 -filter_threads 1 -filter_complex_threads 1 -f lavfi -i "testsrc2=s=$size:r=30000/1001:d=10.01" \
     "${inputs[@]}" -filter_complex "$graph" -map "[bg${#pics[@]}]" -frames:v $frames -f rawvideo -pix_fmt bgra -y /dev/null)
   echo "ffmpeg filter graph, one thread: $(rate "$ff_s") frames/s"
   echo "ratio trundlewick / ffmpeg: $(awk -v a="$ff_s" -v b="$tool_s" 'BEGIN { printf "%.2f", a / b }')"
@@ -83,12 +91,14 @@ if command -v ffmpeg >/dev/null; then
     decode="ffmpeg -v error -i \"$work/in.mp4\" -f rawvideo -pix_fmt bgra -"
     tool_pipe="\"$tool\" render \"$work/demo.twk\" --size $dims --pictures \"$root/demo/pictures\" --raw-in --raw-out --jobs 8 --quiet"
     encode="ffmpeg -v error -f rawvideo -pix_fmt bgra -s $dims -r 30000/1001 -i - -pix_fmt yuv420p -y \"$work/out.mp4\""
-    decode_s=$(timed bash -c "$decode >/dev/null")
-    tool_s8=$(timed bash -c "$decode | $tool_pipe >/dev/null")
+    decode_s=$(timed bash -c "$decode | cat >/dev/null")
+    tool_s8=$(timed bash -c "$decode | $tool_pipe | cat >/dev/null")
+    plain_s=$(timed bash -c "$decode | $encode")
     readme_s=$(timed bash -c "$decode | $tool_pipe | $encode")
     per() { awk -v s="$1" 'BEGIN { printf "%.1f", 600 / s }'; }
     echo "README pipe, demo show, $dims, --jobs 8: $(per "$readme_s") frames/s (target $target);" \
-      "without the encoder $(per "$tool_s8"), the decoder alone $(per "$decode_s") frames/s"
+      "the same pipe without the tool $(per "$plain_s");" \
+      "into cat instead of the encoder $(per "$tool_s8"), the decoder alone into cat $(per "$decode_s") frames/s"
   done
 else
   echo "ffmpeg is not installed: the filter-graph comparison is skipped (apt-get install ffmpeg)"

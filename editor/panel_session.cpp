@@ -17,7 +17,11 @@ PanelSession::PanelSession(Window& owner, Font font)
 PanelSession::~PanelSession() {
     releaseContext();
     setDrawingContext(previousContext);
-    if (previousFocus && IsWindow(previousFocus)) SetFocus(previousFocus);
+    // The focus goes back only within the window that is active now: taking it to
+    // another top-level window would activate that one, and the editor activated
+    // over its own views can end up covering the stage.
+    if (previousFocus && IsWindow(previousFocus) && GetAncestor(previousFocus, GA_ROOT) == GetActiveWindow())
+        SetFocus(previousFocus);
 }
 
 void PanelSession::takeContext() {

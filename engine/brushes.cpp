@@ -101,8 +101,8 @@ __m128i quotients(__m128i sums, uint32_t reciprocal) {
 __m128i blockAverage(__m128i sums, int32_t area) {
     if (area == 1) return sums;  // the reciprocal 2^32 multiplies and shifts back
     if (area <= 4 * maxBlurRadius * maxBlurRadius) return quotients(sums, static_cast<uint32_t>(reciprocals.of[area]));
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
+    int32_t lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sums);
     return _mm_setr_epi32(lanes[0] / area, lanes[1] / area, lanes[2] / area, 0);
 }
 
@@ -163,10 +163,10 @@ void blur(BrushPass& pass, uint8_t* pixels, int32_t column, int32_t line, const 
             average = _mm_packs_epi32(quotient, quotient);  // every average is 0..255
         }
         // (average x a + before x (255 - a)) >> 8 fits 16 bits; the alpha lane keeps its byte.
-        const int32_t a = alphas[n];
-        const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(average, _mm_set1_epi16(static_cast<int16_t>(a))),
-                                                           _mm_mullo_epi16(before, _mm_set1_epi16(static_cast<int16_t>(255 - a)))),
-                                             8);
+        const __m128i a = _mm_set1_epi16(static_cast<int16_t>(alphas[n]));
+        const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), a);
+        const __m128i mixed =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(average, a), _mm_mullo_epi16(before, rest)), 8);
         const __m128i after = _mm_or_si128(_mm_and_si128(mixed, colourLanes), _mm_andnot_si128(colourLanes, before));
         word = _mm_cvtsi128_si32(_mm_packus_epi16(after, after));
         std::memcpy(p, &word, 4);

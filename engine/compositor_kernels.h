@@ -435,9 +435,9 @@ ALWAYS_INLINE int32_t alphaTurnedFours(const SourceView& s, LineWalk& w, uint8_t
 
 // A turned line, four pixels at a time (or a level one, Level, whose v stays as it
 // is). The four positions are accumulated one after the other, as the scan does, and
-// tested together; the run's last few pixels go one by one. The taps of the next four are gathered before the current four are
-// blended, so that the processor overlaps the loads of the one with the arithmetic of
-// the other.
+// tested together; the run's last few pixels go one by one. The taps of the next four
+// are gathered before the current four are blended, so that the processor overlaps
+// the loads of the one with the arithmetic of the other.
 template <bool Adjacent, bool Level>
 ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t* pixels, int32_t count,
                                        __m128i keep) {

@@ -47,7 +47,8 @@ void plainPixel(const SourceView& s, double u, double v, uint8_t* pixel, int32_t
         sample[k] = static_cast<int32_t>(upper + (lower - upper) * fy);
     }
     const int32_t weight = (sample[3] * (255 - amountByte)) >> 8;
-    for (int32_t k = 0; k < 3; ++k) pixel[k] = static_cast<uint8_t>((sample[k] * weight + pixel[k] * (255 - weight)) >> 8);
+    for (int32_t k = 0; k < 3; ++k)
+        pixel[k] = static_cast<uint8_t>((sample[k] * weight + pixel[k] * (255 - weight)) >> 8);
     pixel[3] = 255;
 }
 
@@ -70,14 +71,19 @@ TEST(RenderSpans, LinesBesideWholeNumbersMatchThePlainFormula) {
                 return value < 0 ? 0.0 : (value > limit ? limit : value);
             };
             const double uMax = picture.width() - step, vMax = picture.height() - step;
-            const double du = (random.below(2) ? 1 : -1) * (random.below(3) + fractions[random.below(7)] + drifts[random.below(9)]);
-            double dv = (random.below(2) ? 1 : -1) * (random.below(2) + fractions[random.below(7)] + drifts[random.below(9)]);
+            auto stepOf = [&](int32_t whole) {
+                return (random.below(2) ? 1 : -1) *
+                       (random.below(whole) + fractions[random.below(7)] + drifts[random.below(9)]);
+            };
+            const double du = stepOf(3);
+            double dv = stepOf(2);
             if (line % 4 == 3) dv = 0;  // a level line: one pair of rows, fx = 0 at whole steps
             else if (dv == 0) dv = 0.125;  // a turned line
             LineWalk walk{pick(uMax, uMax), pick(vMax, vMax), du, dv, uMax, vMax};
             const int32_t amountByte = (line % 3) * 60;
             std::vector<uint8_t> produced(4 * 64), expected(4 * 64);
-            for (size_t b = 0; b < produced.size(); ++b) produced[b] = expected[b] = static_cast<uint8_t>(random.next());
+            for (size_t b = 0; b < produced.size(); ++b)
+                produced[b] = expected[b] = static_cast<uint8_t>(random.next());
             // The plain walk: every position accumulated one after the other.
             int32_t inside = 0;
             double u = walk.u, v = walk.v;
@@ -87,12 +93,13 @@ TEST(RenderSpans, LinesBesideWholeNumbersMatchThePlainFormula) {
             ASSERT_EQ(blended, inside) << "line " << line;
             ASSERT_EQ(walk.u, u) << "line " << line;
             ASSERT_EQ(walk.v, v) << "line " << line;
+            auto bytes = [](const std::vector<uint8_t>& pixels, int32_t n) {
+                return testing::PrintToString(std::vector<int>(pixels.begin() + 4 * n, pixels.begin() + 4 * n + 4));
+            };
             for (int32_t n = 0; n < 64; ++n)
                 ASSERT_EQ(0, std::memcmp(&produced[4 * n], &expected[4 * n], 4))
-                    << "line " << line << " pixel " << n << ": " << int(produced[4 * n]) << "," << int(produced[4 * n + 1])
-                    << "," << int(produced[4 * n + 2]) << "," << int(produced[4 * n + 3]) << " against "
-                    << int(expected[4 * n]) << "," << int(expected[4 * n + 1]) << "," << int(expected[4 * n + 2]) << ","
-                    << int(expected[4 * n + 3]);
+                    << "line " << line << " pixel " << n << ": " << bytes(produced, n) << " against "
+                    << bytes(expected, n);
         }
     }
     usePixelPath(best);

@@ -300,7 +300,9 @@ int runRender(RenderOptions o) {
     catchInterrupts();
     Progress progress(job.frameCount(), !o.quiet);
     ShareOutcome outcome;
-    if (jobs > 1) renderInWorkers(job, jobs, progress, outcome);
+    // One job still reads a raw input in a process of its own where another core can
+    // run it: the program feeding the pipe then never waits for a frame to render.
+    if (jobs > 1 || (o.source == SourceKind::raw && availableCores() > 1)) renderInWorkers(job, jobs, progress, outcome);
     else renderShare(job, 0, 1, nullptr, &progress, outcome);
     progress.finish();
 

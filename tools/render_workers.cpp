@@ -1,9 +1,11 @@
 // Worker processes: the engine is one per process, so parallel rendering forks.
 // Worker k renders frames first + k, first + k + N, ... and says when each is done;
 // the parent takes the frames in their order. Raw frames, both ways, stay in memory
-// shared with the parent (two slots per worker each way, mapped before the fork): the
-// parent reads stdin straight into a worker's input slot and writes its output slot
-// straight to stdout, so a frame's bytes are copied no more than a pipe must. Only
+// shared with the parent (two slots per worker each way, mapped before the fork). A
+// raw input is read by a reader process of its own straight into the workers' input
+// slots, so that reading stdin goes on while the parent writes frames to stdout: a
+// pipe's producer and its consumer both keep moving, and neither waits for the other
+// through the tool. The parent writes each output slot straight to stdout. Only
 // one-byte tokens cross the pipes. A worker that fails leaves its message in shared
 // memory; the parent prints it once, with its frame.
 #include "tools/render_job.h"
@@ -26,8 +28,10 @@ int renderInWorkers(RenderJob& job, int32_t, Progress& progress, ShareOutcome& o
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -54,9 +58,53 @@ struct SharedMemory {
     }
 };
 
+// How the raw input ended, told by the reader (in shared memory) before it stops.
+struct InputEnd {
+    std::atomic<int32_t> ended{0};  // 1: stdin ended before the frames wanted
+    std::atomic<int32_t> frames{0};  // the whole frames it held
+    std::atomic<int64_t> partialBytes{0};  // bytes of the frame in which it ended
+};
+
 std::string stoppedText(int code) {
     if (WIFSIGNALED(code)) return "the worker rendering it stopped on signal " + std::to_string(WTERMSIG(code));
     return "the worker rendering it stopped with status " + std::to_string(WIFEXITED(code) ? WEXITSTATUS(code) : -1);
+}
+
+// Moves count bytes between fd and memory, going on after a signal that does not
+// stop the render. Returns the bytes moved: fewer where the input ends or on error.
+size_t moveWhole(int fd, uint8_t* bytes, size_t count, bool reading) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t moved = reading ? read(fd, bytes + done, count - done) : write(fd, bytes + done, count - done);
+        if (moved < 0 && errno == EINTR && !interruptSignal()) continue;
+        if (moved <= 0) break;
+        done += size_t(moved);
+    }
+    return done;
+}
+
+// The reader process: stdin's frames in order, each into its worker's input slot,
+// then that worker's go token. Frame j's slot is the one frame j - 2N used, so from
+// the third round on it waits for the parent's token saying that frame was taken.
+// It reads no byte past the frames wanted: the parent looks at what follows.
+template <typename Slot>
+int readFrames(int32_t count, int32_t jobs, size_t frameBytes, Slot slot, const std::vector<int>& go, int takenFd,
+               InputEnd& end) {
+    for (int32_t j = 0; j < count; ++j) {
+        char token;
+        if (j >= 2 * jobs && read(takenFd, &token, 1) != 1) break;  // the parent stopped: it says why
+        size_t got = moveWhole(0, slot(j), frameBytes, true);
+        if (interruptSignal()) return interruptStatus();
+        if (got != frameBytes) {
+            end.frames = j, end.partialBytes = int64_t(got), end.ended = 1;
+            break;
+        }
+        char one = 1;
+        if (write(go[size_t(j % jobs)], &one, 1) != 1) {
+            // A worker that stopped is found by the parent when its frame is due.
+        }
+    }
+    return exitOk;
 }
 
 }  // namespace
@@ -78,10 +126,11 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
     const size_t outBytes = rawOut ? size_t(job.width) * size_t(job.height) * 4 : 0;
     const size_t perWorker = 2 * (inBytes + outBytes) + errorBytes;
     SharedMemory shared;
-    if (!shared.map(perWorker * size_t(jobs)))
+    if (!shared.map(sizeof(InputEnd) + perWorker * size_t(jobs)))
         return outcome.error = "not enough memory for " + std::to_string(jobs) + " workers' frames",
                outcome.status = exitBadInput;
-    auto area = [&](int32_t k) { return shared.bytes + perWorker * size_t(k); };
+    InputEnd& inputEnd = *new (shared.bytes) InputEnd;
+    auto area = [&](int32_t k) { return shared.bytes + sizeof(InputEnd) + perWorker * size_t(k); };
     auto inSlot = [&](int32_t k, int32_t n) { return area(k) + inBytes * size_t(n % 2); };
     auto outSlot = [&](int32_t k, int32_t n) { return area(k) + 2 * inBytes + outBytes * size_t(n % 2); };
     auto errorText = [&](int32_t k) { return reinterpret_cast<char*>(area(k) + 2 * (inBytes + outBytes)); };
@@ -121,63 +170,68 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
         status = exitBadInput, outcome.error = "cannot start " + std::to_string(jobs) + " worker processes";
 
     const int32_t count = job.frameCount();
-    int32_t end = count;  // frames the input holds, as far as is known
-    // Reads stdin's frame i into its worker's slot and lets the worker go.
-    auto feed = [&](int32_t i) {
-        const int32_t k = i % jobs;
-        uint8_t* slot = inSlot(k, i / jobs);
-        size_t got = std::fread(slot, 1, inBytes, stdin);
-        if (interruptSignal()) return false;
-        if (got != inBytes) {
-            outcome.inputEnded = true, outcome.partialBytes = got, end = i;
-            return false;
+    // A raw input has a reader of its own; it alone holds the go pipes then, so that
+    // workers waiting for frames the input does not hold see their pipe end.
+    pid_t reader = -1;
+    int taken = -1;  // to the reader: one token per frame taken, its input slot free
+    if (status == exitOk && rawIn) {
+        int toReader[2] = {-1, -1};
+        if (pipe(toReader) == 0 && (reader = fork()) == 0) {
+            closeAll(done), close(toReader[1]);
+            auto slot = [&](int32_t j) { return inSlot(j % jobs, j / jobs); };
+            _exit(readFrames(count, jobs, inBytes, slot, go, toReader[0], inputEnd));
         }
-        char one = 1;
-        if (write(go[size_t(k)], &one, 1) != 1) {
-            // A worker that stopped is found when its frame is due.
+        if (reader < 0) {
+            closeAll(toReader);
+            status = exitBadInput, outcome.error = "cannot start the process reading stdin";
+        } else {
+            close(toReader[0]), taken = toReader[1];
         }
-        return true;
-    };
-    if (status == exitOk && rawIn)
-        for (int32_t i = 0; i < 2 * jobs && i < count; ++i)
-            if (!feed(i)) break;
+        closeAll(go);
+    }
     int32_t failedWorker = -1;
-    for (int32_t i = 0; i < end && status == exitOk; ++i) {
+    for (int32_t i = 0; i < count && status == exitOk; ++i) {
         if (interruptSignal()) break;
         const int32_t k = i % jobs, n = i / jobs;
         char token;
         ssize_t got = read(done[size_t(k)], &token, 1);
         if (got != 1) {
-            if (!interruptSignal()) failedWorker = k, status = exitBadInput;
+            // Past the input's end the worker, given no frame, has stopped.
+            if (rawIn && inputEnd.ended && i >= inputEnd.frames) {
+                outcome.inputEnded = true, outcome.partialBytes = size_t(inputEnd.partialBytes);
+            } else if (!interruptSignal()) {
+                failedWorker = k, status = exitBadInput;
+            }
             break;
         }
-        if (rawOut && std::fwrite(outSlot(k, n), 1, outBytes, stdout) != outBytes) {
+        if (rawOut && moveWhole(1, outSlot(k, n), outBytes, false) != outBytes) {
             if (!interruptSignal())
                 status = exitBadInput, outcome.error = "stdout: frame " + std::to_string(o.first + i) +
                                                        " could not be written";
             break;
         }
-        if (rawOut && std::fflush(stdout) != 0 && !interruptSignal()) {
-            status = exitBadInput, outcome.error = "stdout: frame " + std::to_string(o.first + i) + " could not be written";
-            break;
-        }
         outcome.rendered = i + 1;
         progress.update(i + 1);
+        char one = 1;
         if (rawIn) {
-            if (i + 2 * jobs < end) feed(i + 2 * jobs);
+            if (i + 2 * jobs < count && write(taken, &one, 1) != 1) {
+                // A reader that stopped has told why in shared memory, or was interrupted.
+            }
         } else if (rawOut) {
-            char one = 1;
             // A worker past its last frame no longer listens; that is no fault.
             if (write(go[size_t(k)], &one, 1) != 1 && errno != EPIPE && errno != EINTR)
                 status = exitBadInput, outcome.error = "frame " + std::to_string(o.first + i + jobs) +
                                                        ": cannot reach the worker rendering it";
         }
     }
-    // Workers waiting for frames that will not come see their pipe end and stop.
+    // Workers and the reader waiting for frames that will not come see their pipe end.
     closeAll(go);
+    if (taken >= 0) close(taken);
     const bool interrupted = interruptSignal() != 0;
-    if (status != exitOk || interrupted)
+    if (status != exitOk || interrupted) {
         for (pid_t pid : workers) kill(pid, SIGTERM);
+        if (reader > 0) kill(reader, SIGTERM);
+    }
     for (size_t k = 0; k < workers.size(); ++k) {
         int code = 0;
         while (waitpid(workers[k], &code, 0) < 0 && errno == EINTR) {
@@ -186,6 +240,11 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
             outcome.error = errorText(int32_t(k));
             if (outcome.error.empty())
                 outcome.error = "frame " + std::to_string(o.first + outcome.rendered) + ": " + stoppedText(code);
+        }
+    }
+    if (reader > 0) {
+        int code = 0;
+        while (waitpid(reader, &code, 0) < 0 && errno == EINTR) {
         }
     }
     closeAll(done);

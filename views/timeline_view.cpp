@@ -38,7 +38,7 @@ int32_t currentPictureIndex() { return showEngine != nullptr ? showEngine->curre
 bool pictureLocked(int32_t p) { return showEngine != nullptr && p >= 0 && p < pictureSlots && showEngine->locked[p]; }
 
 bool keyDragValid(const TimelineView& timeline) {
-    return keyDragStillValid(timeline.pressedPicture, timeline.pressedKey);
+    return keyDragStillValid(timeline.pressedPicture, timeline.pressedKey, timeline.pressedKeyState);
 }
 
 int32_t clientWidth(const Window& w) {
@@ -55,6 +55,7 @@ void press(TimelineView& t, int32_t x, int32_t y, int32_t cx, int32_t cy) {
     t.pressX = cx;
     t.pressedKey = t.keyHitTest(x, y);
     t.pressedPicture = currentPictureIndex();
+    if (t.pressedKey >= 0 && showEngine != nullptr) t.pressedKeyState = showEngine->tracks[t.pressedPicture][t.pressedKey];
     t.rowDragging = false;
     markers.keyShown = false;
     markers.rowShown = false;
@@ -142,6 +143,19 @@ void release(TimelineView& t, uint32_t wParam, int32_t y, int32_t cx, int32_t cy
     t.rowDragging = false;
 }
 
+// A drag released elsewhere (over the stage, which says so) ends without a change.
+// Its markers would stay on the screen, and a scrub has moved the time without the
+// time line: the view is drawn again so that it shows what is.
+void cancelDrag(TimelineView& t) {
+    const bool shown = t.scrubbing || markers.keyShown || markers.rowShown;
+    t.pressedKey = -1;
+    t.scrubbing = false;
+    t.rowDragging = false;
+    markers.keyShown = false;
+    markers.rowShown = false;
+    if (shown) t.paint();
+}
+
 // A right click on a key opens its options; the undo entry is recorded only when the
 // user confirms, since a cancelled dialog changes nothing.
 void keyOptions(TimelineView& t, int32_t x, int32_t y, int32_t cx) {
@@ -200,11 +214,7 @@ int32_t timelineEvent(Window& window, int32_t code, uint32_t wParam, int32_t lPa
         case WM_RBUTTONUP:
             if (!editorCommandsRefused()) keyOptions(t, x, y, x + t.horizontalScrollPos());
             break;
-        case ResetDragEvent:
-            t.pressedKey = -1;
-            t.scrubbing = false;
-            t.rowDragging = false;
-            break;
+        case ResetDragEvent: cancelDrag(t); break;
         default: break;
     }
     return 1;

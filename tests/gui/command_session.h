@@ -91,7 +91,7 @@ inline ::testing::AssertionResult loadShowThroughDialog(editorkit::EditorSession
     watcher.finish();
     if (!watcher.seen()) return ::testing::AssertionFailure() << "no open dialog came: " << watcher.screen;
     const std::string title = "Quenthaven Trundlewick - " + shown;
-    if (!editorkit::waitFor([&] { return session.title() == title; }, 5000))
+    if (!editorkit::waitFor([&] { return session.title() == title; }, 15000))
         return ::testing::AssertionFailure() << "the title is \"" << session.title() << "\"; "
                                              << session.describe("load-show-" + shown);
     return ::testing::AssertionSuccess();

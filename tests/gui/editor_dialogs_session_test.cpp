@@ -162,6 +162,14 @@ protected:
         return dialog;
     }
 
+    // Chooses a menu item as a person does with the keyboard: F10 takes the menu bar,
+    // Right moves to the menu (0 File ... 4 Render), Down opens it on its first item,
+    // the steps reach the item and Return chooses it.
+    static bool chooseFromMenu(HostsimSetup& run, int menu, const std::string& steps) {
+        std::string keys = "F10";
+        for (int i = 0; i < menu; ++i) keys += " Right";
+        return run.focusEditor() && HostsimSetup::keys(keys + " Down " + steps + " Return");
+    }
     // The editor's windows and a screenshot, for a failure message.
     static std::string failureView(HostsimSetup& run, const std::string& screenshot) {
         guitest::takeScreenshot(screenshot);
@@ -226,7 +234,7 @@ TEST_F(EditorDialogsSession, AdvancedOptionsFindAMissingPictureInTheNewFolder) {
     const auto atCentre = [&] { return HostsimSetup::pixel(run.stage, onStage.x, onStage.y); };
     ASSERT_TRUE(editorkit::waitFor([&] { return atCentre() != 0 && atCentre() != CLR_INVALID; }, 5000));
     EXPECT_FALSE(showsPicture(atCentre())) << std::hex << atCentre();
-    run.command(commandAdvancedOptions);
+    ASSERT_TRUE(chooseFromMenu(run, 4, "Up"));  // Render, its last item
     ASSERT_TRUE(panelShown(run, 53, 53)) << "the panel did not show";
     guitest::takeScreenshot("advanced_options");
 
@@ -237,7 +245,8 @@ TEST_F(EditorDialogsSession, AdvancedOptionsFindAMissingPictureInTheNewFolder) {
     untickAndTick(run, 4, 1);
     ASSERT_TRUE(run.clickAt(run.stage, advancedValueX(), advancedRowY(6)));  // the OK row
     EXPECT_TRUE(editorkit::waitFor([&] { return showsPicture(atCentre()); }, 5000))
-        << "the stage does not show the picture found: " << std::hex << atCentre();
+        << "the stage does not show the picture found: " << std::hex << atCentre() << std::dec << "; "
+        << failureView(run, "editor_dialogs_picture_found");
     guitest::takeScreenshot("advanced_options_picture_found");
     ASSERT_EQ(applyAndClose(run), 0) << run.output();
 
@@ -538,8 +547,14 @@ TEST_F(EditorDialogsSession, TintBrushPicksTheTintInBothModels) {
             EXPECT_NEAR(pointerAt(k), pointerFor(components[k], maximum), 1) << "gauge " << k;
     };
     const auto modelMarked = [&](int model) { return markSet(run, cx + 13, d + 62 + 18 * model); };
+    // The first time from the Picture menu; then as the menu's command.
+    bool fromMenu = true;
     const auto open = [&] {
-        run.command(tintBrushItem);
+        if (fromMenu)
+            chooseFromMenu(run, 3, "Up Up Up");  // past Lock and No Color Brush
+        else
+            run.command(tintBrushItem);
+        fromMenu = false;
         return panelShown(run, x + 3, y + 3);
     };
     const auto dragRow = [&](int k, int toX) {

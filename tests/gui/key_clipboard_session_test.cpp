@@ -59,7 +59,7 @@ protected:
         : PictureFolderTest("trundlewick-key-clipboard", "amber.bmp", fixtures::Pixel{0, 160, 230, 255}) {}
     // Waits for the Edit menu to show exactly these items enabled.
     static ::testing::AssertionResult editMenuIs(EditorSession& session, const std::string& want) {
-        if (editorkit::waitFor([&] { return enabledEditItems(session) == want; }, 8000))
+        if (editorkit::waitFor([&] { return enabledEditItems(session) == want; }, 15000))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "Edit menu enables \"" << enabledEditItems(session)
                                              << "\", expected \"" << want << "\"";
@@ -109,7 +109,7 @@ TEST_F(KeyClipboardSession, CutAndPasteMoveAKeyAndUndoRedoTakeThemBack) {
 
         if (c.lockFirst) {
             ASSERT_TRUE(commandsession::strokes(thirtyFramesOn() + commandsession::menuKeys(3, 7)));  // Picture > Lock
-            ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 5000))
+            ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 15000))
                 << session.describe("key-clipboard-lock");
             ASSERT_TRUE(session.focusEditor());
             ASSERT_TRUE(commandsession::strokes(c.paste));
@@ -166,6 +166,32 @@ TEST_F(KeyClipboardSession, TheClipboardOutlastsNewShowAndLoadShow) {
     ASSERT_TRUE(commandsession::applyAndRead(session, "key-clipboard-loaded-apply", applied));
     ASSERT_EQ(applied.pictureCount, 1);
     expectKeys(applied.keys[0], {other, pasted});
+}
+
+
+// The Delete key removes the selected key, never key 0; Undo puts it back whole. The
+// clipboard is not touched, so Paste stays greyed throughout.
+TEST_F(KeyClipboardSession, TheDeleteKeyRemovesAKeyButNeverKeyZero) {
+    const KeyFrame first = testKey(0, 200, 150, 64, 48, 0, 10);
+    const KeyFrame later = testKey(60, 400, 300, 96, 72, 15, 30, 2005);
+    EditorSession session;
+    const editorkit::Bytes show = editorkit::storedShow({ShowPicture{picture, {first, later}}});
+    ASSERT_TRUE(session.open(&show)) << session.problem << session.describe("key-clipboard-not-open");
+    ASSERT_TRUE(session.focusEditor());
+    // Key 0 selected: Delete and Backspace leave it.
+    ASSERT_TRUE(commandsession::strokes("key Home"));
+    ASSERT_TRUE(editMenuIs(session, "C"));
+    ASSERT_TRUE(commandsession::strokes("key Delete sleep 0.1 key BackSpace sleep 0.1 key Tab"));
+    ASSERT_TRUE(editMenuIs(session, "XCD")) << "key 1 is selected at frame 60; " << session.describe("key-clipboard-60");
+    EXPECT_FALSE(session.enabled(commandUndo)) << "deleting key 0 was recorded";
+    ASSERT_TRUE(commandsession::strokes("key Delete"));
+    ASSERT_TRUE(editMenuIs(session, "Z")) << session.describe("key-clipboard-deleted");
+    ASSERT_TRUE(commandsession::strokes("key ctrl+z"));
+    ASSERT_TRUE(editMenuIs(session, "YXCD")) << session.describe("key-clipboard-undone");
+    editorkit::ReadShow applied;
+    ASSERT_TRUE(commandsession::applyAndRead(session, "key-clipboard-delete-apply", applied));
+    ASSERT_EQ(applied.pictureCount, 1);
+    expectKeys(applied.keys[0], {first, later});
 }
 
 }  // namespace

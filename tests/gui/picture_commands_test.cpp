@@ -63,12 +63,12 @@ TEST_F(PictureCommandsTest, LoadShowMarksTheBrushAndLockOfThePictureCurrentAfter
     open(session, first);
     ASSERT_TRUE(session.focusEditor());
     ASSERT_TRUE(EditorWindows::keys("Next"));  // the next picture: the darkened, locked one
-    ASSERT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandDarkenBrush; }, 5000))
+    ASSERT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandDarkenBrush; }, 15000))
         << session.describe("picture-commands-next");
     EXPECT_TRUE(session.checked(commandLock));
 
     ASSERT_TRUE(commandsession::loadShowThroughDialog(session, file, "loaded"));
-    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandBlurBrush; }, 5000))
+    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandBlurBrush; }, 15000))
         << "marked: " << markedBrush(session);
     EXPECT_FALSE(session.checked(commandLock));
 
@@ -98,11 +98,11 @@ TEST_F(PictureCommandsTest, TintBrushTakesTheChosenColourAndKeepsTheOldOneOnCanc
         ASSERT_TRUE(session.command(commandTintBrush));
         // The chooser is up once its light grey panel shows on the stage.
         ASSERT_TRUE(editorkit::waitFor(
-            [&] { return EditorWindows::pixel(session.stage, 53, 80) == RGB(0xC0, 0xC0, 0xC0); }, 5000))
+            [&] { return EditorWindows::pixel(session.stage, 53, 80) == RGB(0xC0, 0xC0, 0xC0); }, 15000))
             << session.describe("picture-commands-chooser");
         ASSERT_TRUE(session.clickAt(session.stage, cx, d + 138));
         ASSERT_TRUE(session.clickAt(session.stage, c.buttonX, 260));
-        ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandTintBrush); }, 5000));
+        ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandTintBrush); }, 15000));
         editorkit::Bytes block;
         ASSERT_TRUE(commandsession::applyRun(session, "picture-commands-tint", block));
         const editorkit::ReadShow applied = editorkit::readStoredShow(block);
@@ -152,11 +152,11 @@ TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
         // The brush and the lock from the Picture menu, marked there at once.
         ASSERT_TRUE(session.focusEditor());
         ASSERT_TRUE(commandsession::strokes(commandsession::menuKeys(3, 2)));  // Pixelate Brush
-        ASSERT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandPixelateBrush; }, 5000))
+        ASSERT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandPixelateBrush; }, 15000))
             << "marked: " << markedBrush(session) << session.describe("picture-commands-pixelate");
         ASSERT_TRUE(session.focusEditor());
         ASSERT_TRUE(commandsession::strokes(commandsession::menuKeys(3, 7)));  // Lock
-        ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 5000))
+        ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 15000))
             << session.describe("picture-commands-lock");
 
         gui::DialogWatcher named(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, file.c_str()); }, 10000);
@@ -165,7 +165,7 @@ TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
         named.finish();
         ASSERT_TRUE(named.seen()) << named.screen;
         EXPECT_TRUE(gui::anyTextContains(named.texts, "Trundlewick Files (*.twk)")) << named.screen;
-        ASSERT_TRUE(editorkit::waitFor([&] { return session.title() == "Quenthaven Trundlewick - kept"; }, 5000))
+        ASSERT_TRUE(editorkit::waitFor([&] { return session.title() == "Quenthaven Trundlewick - kept"; }, 15000))
             << session.title() << session.describe("picture-commands-saved");
         ASSERT_TRUE(commandsession::applyRun(session, "picture-commands-saved-apply", applied));
         ASSERT_TRUE(editorkit::readBytes(file, saved));
@@ -186,7 +186,7 @@ TEST_F(PictureCommandsTest, FolderMemoryFollowsEveryChosenFile) {
     EditorSession session;
     open(session, editorkit::storedShow({withBrush(effectDarken, false), withBrush(effectBlur, false)}));
     ASSERT_TRUE(commandsession::loadShowThroughDialog(session, "kept.twk", "kept"));
-    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandPixelateBrush; }, 5000));
+    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandPixelateBrush; }, 15000));
     EXPECT_TRUE(session.checked(commandLock));
     editorkit::ReadShow reloaded;
     ASSERT_TRUE(commandsession::applyAndRead(session, "picture-commands-reloaded-apply", reloaded));
@@ -227,20 +227,102 @@ TEST_F(PictureCommandsTest, QuickSaveRewritesTheLoadedFileAndKeepsTheFrame) {
 
     ASSERT_TRUE(session.focusEditor());
     ASSERT_TRUE(session.typeKeys("Home Tab"));
-    ASSERT_TRUE(editorkit::waitFor([&] { return session.enabled(commandCut); }, 5000))
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.enabled(commandCut); }, 15000))
         << session.describe("picture-commands-quick-at-60");
     ASSERT_TRUE(session.typeKeys("ctrl+s"));
     ASSERT_TRUE(editorkit::waitFor([&] { return writeTime(file) != before; }, 10000))
         << "Ctrl+S did not write the file; " << session.describe("picture-commands-quick-save");
     EXPECT_EQ(gui::findDialog(session.thread()), nullptr) << gui::describeThreadWindows(session.thread());
     EXPECT_EQ(session.title(), "Quenthaven Trundlewick - quick");
-    EXPECT_TRUE(editorkit::waitFor([&] { return session.enabled(commandCut) && session.enabled(commandDelete); }, 5000))
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.enabled(commandCut) && session.enabled(commandDelete); }, 15000))
         << "the frame moved away from key 1";
 
     editorkit::Bytes saved, applied;
     ASSERT_TRUE(commandsession::applyRun(session, "picture-commands-quick-apply", applied));
     ASSERT_TRUE(editorkit::readBytes(file, saved));
     ASSERT_TRUE(sameShowBytes(saved, applied));
+}
+
+
+// New Show collapses an expanded timeline: the views take the places they have with
+// a collapsed timeline, and the new show is named nothing.
+TEST_F(PictureCommandsTest, NewShowCollapsesTheTimeline) {
+    EditorSession session;
+    open(session, editorkit::storedShow({withBrush(effectNormal, false), withBrush(effectBlur, false),
+                                         withBrush(effectDarken, true)}));
+    RECT collapsedTimeline, collapsedStage;
+    GetWindowRect(session.timeline, &collapsedTimeline);
+    GetWindowRect(session.stage, &collapsedStage);
+    POINT corner = {collapsedTimeline.left, collapsedTimeline.top};
+    ScreenToClient(session.editor, &corner);
+    const int b = EditorWindows::clientRect(session.editor).bottom;
+    ASSERT_TRUE(session.clickAt(session.editor, corner.x - 14, b - 22));  // the expand button
+    RECT now = collapsedTimeline;
+    ASSERT_TRUE(editorkit::waitFor(
+        [&] {
+            GetWindowRect(session.timeline, &now);
+            return now.top < collapsedTimeline.top;
+        },
+        15000))
+        << session.describe("picture-commands-expanded");
+
+    ASSERT_TRUE(session.focusEditor());
+    ASSERT_TRUE(session.typeKeys("ctrl+n"));  // nothing changed: no question
+    RECT stage = {};
+    EXPECT_TRUE(editorkit::waitFor(
+        [&] {
+            GetWindowRect(session.timeline, &now);
+            GetWindowRect(session.stage, &stage);
+            return EqualRect(&now, &collapsedTimeline) && EqualRect(&stage, &collapsedStage);
+        },
+        15000))
+        << "timeline top " << now.top << " (collapsed " << collapsedTimeline.top << "), stage bottom " << stage.bottom
+        << " (collapsed " << collapsedStage.bottom << "); " << session.describe("picture-commands-new-show");
+    EXPECT_EQ(session.title(), "Quenthaven Trundlewick");
+    EXPECT_EQ(gui::findDialog(session.thread()), nullptr) << gui::describeThreadWindows(session.thread());
+    editorkit::ReadShow applied;
+    ASSERT_TRUE(commandsession::applyAndRead(session, "picture-commands-new-show-apply", applied));
+    EXPECT_EQ(applied.pictureCount, 0);
+}
+
+
+// Change Picture from the Edit menu on the second picture: its file is the one chosen,
+// its keys, brush and place in the show stay, and picture 1 is selected afterwards.
+TEST_F(PictureCommandsTest, ChangePictureReplacesTheFileAndKeepsKeysAndPlace) {
+    const std::string other = folder + "other.bmp";
+    fixtures::writeFile(other, fixtures::solidBmp(32, 24, fixtures::Pixel{250, 250, 0, 255}));
+    const std::vector<KeyFrame> keys = {testKey(0, 300, 200, 64, 48), testKey(45, 100, 80, 30, 20, 45)};
+    EditorSession session;
+    open(session, editorkit::storedShow({withBrush(effectDarken, false), ShowPicture{picture, keys, effectBlur, false}}));
+    ASSERT_TRUE(session.focusEditor());
+    ASSERT_TRUE(session.typeKeys("Next"));  // the second picture
+    ASSERT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandBlurBrush; }, 15000));
+    gui::DialogWatcher watcher(session.thread(), [&](HWND dialog) { gui::chooseName(dialog, other.c_str()); }, 10000);
+    ASSERT_TRUE(commandsession::strokes(commandsession::menuKeys(1, 6)));  // Edit > Change Picture
+    watcher.finish();
+    ASSERT_TRUE(watcher.seen()) << watcher.screen;
+    EXPECT_TRUE(gui::anyTextContains(watcher.texts, "All Graphics Files")) << watcher.screen;
+    EXPECT_TRUE(editorkit::waitFor([&] { return markedBrush(session) == commandDarkenBrush; }, 15000))
+        << "picture 1 is selected after the change; marked: " << markedBrush(session);
+
+    editorkit::Bytes block;
+    ASSERT_TRUE(commandsession::applyRun(session, "picture-commands-change", block));
+    const editorkit::ReadShow applied = editorkit::readStoredShow(block);
+    ASSERT_TRUE(applied.ok);
+    ASSERT_EQ(applied.pictureCount, 2);
+    EXPECT_EQ(applied.effects, (std::vector<int32_t>{effectDarken, effectBlur}));
+    ASSERT_EQ(applied.keys[1].size(), 2u);
+    for (size_t k = 0; k < keys.size(); ++k) {
+        EXPECT_EQ(applied.keys[1][k].frame, keys[k].frame) << k;
+        EXPECT_EQ(applied.keys[1][k].x, keys[k].x) << k;
+        EXPECT_EQ(applied.keys[1][k].rotation, keys[k].rotation) << k;
+    }
+    // The block names the new file once, for the second picture, and the first
+    // picture's file still.
+    const std::string text(block.begin(), block.end());
+    const size_t at = text.find(other);
+    EXPECT_NE(at, std::string::npos) << "the new file is not in the show";
+    EXPECT_GT(at, text.find(picture)) << "the new file took the first picture's place";
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ start_editor ""
 focus_editor
 keys ctrl+o
 answer_file_dialog Open "$(winpath "$work/good.twk")"
-wait_until 5000 title_is "Quenthaven Trundlewick - good" || fail "good.twk did not load: \"$(editor_title)\""
+wait_until 15000 title_is "Quenthaven Trundlewick - good" || fail "good.twk did not load: \"$(editor_title)\""
 cp "$work/good.twk" "$work/good-before.twk"
 
 # Neither a cut-off show nor a picture replaces the show; a message says so.
@@ -55,7 +55,7 @@ done
 # The show is still good.twk's, and good.twk is still its file: Ctrl+S writes it there.
 focus_editor
 keys ctrl+s
-wait_until 5000 sh -c "! cmp -s '$work/good.twk' '$work/good-before.twk'" || fail "Ctrl+S did not write good.twk"
+wait_until 15000 sh -c "! cmp -s '$work/good.twk' '$work/good-before.twk'" || fail "Ctrl+S did not write good.twk"
 same_show "$work/good.twk" "$work/good-before.twk" || fail "a refused load changed the show"
 cmp -s "$work/truncated.twk" <(head -c -20 "$work/good-before.twk") || fail "the truncated file was written"
 
@@ -84,7 +84,7 @@ unmount_ro() { mountpoint -q "$ro" && umount -l "$ro"; }
 focus_editor
 keys ctrl+o
 answer_file_dialog Open "$(winpath "$ro/old.twk")"
-wait_until 5000 title_is "Quenthaven Trundlewick - old" || { unmount_ro; fail "old.twk did not load"; }
+wait_until 15000 title_is "Quenthaven Trundlewick - old" || { unmount_ro; fail "old.twk did not load"; }
 focus_editor
 for _ in $(seq 20); do xdotool key plus; sleep 0.03; done
 keys Return  # a new key: the show is modified
@@ -121,7 +121,7 @@ focus_editor
 keys ctrl+o
 answer_box "New Show" n
 answer_file_dialog Open "$(winpath "$work/thirty.twk")"
-wait_until 5000 title_is "Quenthaven Trundlewick - thirty" || fail "thirty.twk did not load"
+wait_until 15000 title_is "Quenthaven Trundlewick - thirty" || fail "thirty.twk did not load"
 focus_editor
 before=$(visible_windows)
 keys ctrl+l
@@ -139,14 +139,14 @@ answer_box "Delete Picture" y
 focus_editor
 cp "$work/thirty.twk" "$work/thirty-before.twk"
 keys ctrl+s
-wait_until 5000 sh -c "! cmp -s '$work/thirty.twk' '$work/thirty-before.twk'" || fail "Ctrl+S did not write thirty.twk"
+wait_until 15000 sh -c "! cmp -s '$work/thirty.twk' '$work/thirty-before.twk'" || fail "Ctrl+S did not write thirty.twk"
 [ "$(pictures_in "$work/thirty.twk")" = 28 ] || fail "after two deletes thirty.twk holds $(pictures_in "$work/thirty.twk") pictures"
 "$wine_run" "$tool" info --json "$work/thirty.twk" 2>/dev/null | grep -q 'last\.bmp' && fail "the last picture was not the one deleted"
 
 # An empty show: Delete Picture asks nothing and deletes nothing.
 focus_editor
 keys ctrl+n
-wait_until 5000 title_is "Quenthaven Trundlewick" || fail "New Show did not start a new show"
+wait_until 15000 title_is "Quenthaven Trundlewick" || fail "New Show did not start a new show"
 menu_item 1 7
 sleep 1
 no_window "Delete Picture" || fail "Delete Picture asked on an empty show"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # A show built from nothing in the editor, as a person builds it: Load Picture through
 # the real file dialog, the picture moved on the stage with the arrow keys, keys set
-# with Enter, Blur Brush from the menu, a lock that
-# refuses a key and is undone, Ctrl+S into a new file through the save dialog, New
-# Show answering its question (Cancel, Yes with the save cancelled, No), Load Show
-# back. The file must be exactly the show `trundlewick build` makes of the same
-# description, loading it back must give that show again, and the show Setup applies
-# at the end must be that show too. Every dialog remembers the folder of its file.
+# with Enter, Blur Brush from the menu, a lock that refuses a key and is undone,
+# Ctrl+S into a new file through the save dialog, New Show answering its question
+# (Cancel, Yes with the save cancelled, Yes and saved), Load Show back. The file must
+# be exactly the show `trundlewick build` makes of the same description, loading it
+# back must give that show again, and the show Setup applies at the end must be that
+# show too. Every dialog remembers the folder of its file.
 #
 #   show_files_session.sh HOSTSIM WINE_RUN TOOL SCREENSHOTS
 set -uo pipefail
@@ -46,8 +46,8 @@ screenshot built
 focus_editor
 keys ctrl+s
 answer_file_dialog "Save As" "$(winpath "$show")"
-wait_until 5000 test -s "$show" || fail "Ctrl+S wrote no show file"
-wait_until 5000 title_is "Quenthaven Trundlewick - built" || fail "after the save the title is \"$(editor_title)\""
+wait_until 15000 test -s "$show" || fail "Ctrl+S wrote no show file"
+wait_until 15000 title_is "Quenthaven Trundlewick - built" || fail "after the save the title is \"$(editor_title)\""
 
 # The same show described for the tool, with the stamp the editor drew.
 stamp=$(od -An -tu2 -j 2 -N 2 "$show" | tr -d ' ')
@@ -83,23 +83,28 @@ sleep 0.5
 no_window "New Show" || fail "the question came again"
 title_is "Quenthaven Trundlewick - built" || fail "a cancelled save still started a new show"
 cmp -s "$show" "$work/saved.twk" || fail "the show file changed without a save"
+# Yes with a save that succeeds: the changed show is in its new file, then the new
+# show starts.
 focus_editor
 keys ctrl+n
-answer_box "New Show" n
-wait_until 5000 title_is "Quenthaven Trundlewick" || fail "after New Show the title is \"$(editor_title)\""
+answer_box "New Show" y
+answer_file_dialog "Save As" "$(winpath "$work/again.twk")"
+wait_until 15000 title_is "Quenthaven Trundlewick" || fail "after New Show the title is \"$(editor_title)\""
+keys_in() { "$wine_run" "$tool" info --json "$1" 2>/dev/null | grep -c '"frame"'; }
+[ "$(keys_in "$work/again.twk")" = 3 ] || fail "the show saved before New Show holds $(keys_in "$work/again.twk") keys, not 3"
 
 # Load Show back, then Ctrl+S: the file is written again from the loaded show.
 focus_editor
 keys ctrl+o
 answer_file_dialog Open "$(winpath "$show")"
-wait_until 5000 title_is "Quenthaven Trundlewick - built" || fail "after Load Show the title is \"$(editor_title)\""
+wait_until 15000 title_is "Quenthaven Trundlewick - built" || fail "after Load Show the title is \"$(editor_title)\""
 raise_views
 screenshot loaded
 focus_editor
 keys ctrl+s
 sleep 1
 no_window "Save As" || fail "Ctrl+S on a loaded show asked for a name"
-wait_until 5000 sh -c "! cmp -s '$show' '$work/saved.twk'" || fail "Ctrl+S did not write the loaded show"
+wait_until 15000 sh -c "! cmp -s '$show' '$work/saved.twk'" || fail "Ctrl+S did not write the loaded show"
 # Only the stamp differs: the loaded show is the saved one.
 same_show "$show" "$work/saved.twk" || fail "the show loaded back is not the show saved"
 

@@ -196,7 +196,7 @@ protected:
         const std::vector<FixturePicture> none;
         const std::vector<FixturePicture>& pictures = withoutPictures ? none : fixturePictures();
         engine->pictureCount = int32_t(pictures.size());
-        engine->showLength = showLength;
+        engine->showLength = length;
         for (size_t p = 0; p < pictures.size(); ++p) {
             const std::string file = sourceFolder() + "demo\\pictures\\" + pictures[p].file;
             std::snprintf(engine->pictureFiles[p].name, sizeof engine->pictureFiles[p].name, "%s", file.c_str());
@@ -220,7 +220,7 @@ protected:
             settings << settingsText;
         }
         std::string line = "\"" + guitest::programFolder() + "hostsim.exe\" --setup \"" + showFile + "\" --out \"" +
-                           appliedFile + "\" --total " + std::to_string(showLength) + " --quiet" + hostArguments;
+                           appliedFile + "\" --total " + std::to_string(length) + " --quiet" + hostArguments;
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started = {};
@@ -404,6 +404,7 @@ protected:
     HWND editor = nullptr, stage = nullptr, timeline = nullptr;
     float zoom = 1.0f;               // the "Scale" the session opens with, over 100
     bool withoutPictures = false;    // the show holds no picture at all
+    int32_t length = showLength;     // frames of the show and of the clip
     std::string hostArguments;       // more for hostsim, such as the clip it plays
     int32_t clientX = 0, clientY = 0;  // the stage's client area's top-left on the screen
     int32_t frameX = 0, frameY = 0;    // the frame's top-left on the screen
@@ -481,13 +482,14 @@ TEST_F(StageSession, DragsEndWhereTheStageCannotSeeTheRelease) {
     // A press elsewhere released over the play button does not play: the frame stays 0.
     input("mousemove " + at(-10, stageHeight + 40) + " sleep 0.05 mousedown 1 sleep 0.05 mousemove " +
           at(transportButton(2).left + 9, transportButton(2).top + 9) + " sleep 0.05 mouseup 1 sleep 0.6");
-    EXPECT_NE(buttonSymbol(2), litGreen);
+    EXPECT_EQ(buttonSymbol(2), white);
     // The stop button pressed and the pointer released over the timeline: the button
     // shows pressed until the pointer comes back without the button, then goes up.
     const Rect stop = screenRect(transportButton(1));
     input("mousemove " + std::to_string(stop.left + 9) + " " + std::to_string(stop.top + 9) +
           " sleep 0.05 mousedown 1 sleep 0.05 mousemove " + overTimeline + " sleep 0.05 mouseup 1 sleep 0.3");
-    EXPECT_NE(buttonSymbol(1), white) << "the stop button did not show pressed";
+    const COLORREF pressed = buttonSymbol(1);
+    EXPECT_TRUE(pressed != white && pressed != CLR_INVALID) << "the stop button did not show pressed";
     input("mousemove " + at(400, 300) + " sleep 0.05 mousemove " + at(410, 300) + " sleep 0.3");
     EXPECT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(1) == white; }, 5000)) << "the stop button stayed down";
     input("key Right sleep 0.05 key Return sleep 0.2");
@@ -547,17 +549,20 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
     ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) == litGreen; }, 5000)) << "playback did not start";
     guitest::pumpFor(800);
     input("key Right");
-    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) != litGreen; }, 5000)) << "a key did not stop it";
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) == white; }, 5000)) << "a key did not stop it";
     input("sleep 0.2 key Return sleep 0.2");
 
     // 0 plays from the start to the show's last frame, 149, and stops there by itself:
     // one frame back and Enter stores a key at 148.
     input("key 0");
     ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) == litGreen; }, 5000)) << "0 did not play";
-    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) != litGreen; }, 20000)) << "playback did not end";
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) == white; }, 20000)) << "playback did not end";
     input("sleep 0.2 key minus sleep 0.2 key Return sleep 0.2");
 
-    // The transport buttons: backwards from 148, then stop.
+    // The transport buttons play the star backwards from 148 (picked there off its
+    // key's ring, which would go to the key's frame, its press stores a key at 148),
+    // then stop it.
+    shiftClick(at(335, 375));
     const Rect backward = screenRect(transportButton(0)), stop = screenRect(transportButton(1));
     input("mousemove " + std::to_string(backward.left + 9) + " " + std::to_string(backward.top + 9) +
           " sleep 0.05 click 1");
@@ -565,37 +570,58 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
     guitest::pumpFor(800);
     input("mousemove " + std::to_string(stop.left + 9) + " " + std::to_string(stop.top + 9) +
           " sleep 0.05 click 1");
-    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(0) != litGreen; }, 5000)) << "stop did not stop";
+    ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(0) == white; }, 5000)) << "stop did not stop";
     EXPECT_TRUE(guitest::pumpUntil(
         [&] { return buttonSymbol(0) == white && buttonSymbol(1) == white && buttonSymbol(2) == white; }, 5000))
         << "the transport buttons did not all come up";
+    // Playback drew the frame alone; the stage is painted whole again after it, the
+    // frame's white outline with it.
+    EXPECT_TRUE(guitest::pumpUntil([&] { return screenPixel(frameX, frameY + 240) == white; }, 5000))
+        << "the stage was not painted again after playback";
     input("sleep 0.6 key Return sleep 0.2");
     guitest::takeScreenshot("stage_after_playback");
     applyAndRead();
 
-    // Keys at 0, 10, where P stopped, 100, where the backward play stopped, and 148.
-    ASSERT_EQ(engine->keyCounts[0], 6);
-    const KeyFrame* keys = engine->tracks[0];
-    EXPECT_EQ(keys[0].frame, 0);
-    EXPECT_EQ(keys[1].frame, 10);
-    EXPECT_GT(keys[2].frame, 14) << "playback forwards went on";
-    EXPECT_LT(keys[2].frame, 96);
-    EXPECT_EQ(keys[3].frame, 100);
-    EXPECT_GT(keys[4].frame, 104) << "playback backwards went on";
-    EXPECT_LT(keys[4].frame, 144);
-    EXPECT_EQ(keys[5].frame, 148);
-    // The keys stored where playback stopped hold the show's state there: the key
-    // that stopped it (Right) moved nothing.
-    const std::vector<std::vector<int32_t>> storedFrom = {{2, 0, 1, 3}, {4, 0, 1, 2, 3, 5}};
-    for (const std::vector<int32_t>& from : storedFrom) {
-        std::vector<KeyFrame> before;
-        for (size_t i = 1; i < from.size(); ++i) before.push_back(keys[from[i]]);
-        const KeyFrame& got = keys[from[0]];
-        const KeyFrame expected = stateAt(0, before, got.frame);
-        EXPECT_EQ(got.x, expected.x) << "the key at " << got.frame;
-        EXPECT_EQ(got.y, expected.y) << "the key at " << got.frame;
-    }
+    // The tiles: keys at 0, 10, where P stopped, 100 and 148 (however long each
+    // playback ran, under load too).
+    auto framesOf = [this](int32_t picture) {
+        std::vector<int32_t> frames;
+        for (int32_t k = 0; k < engine->keyCounts[picture]; ++k) frames.push_back(engine->tracks[picture][k].frame);
+        return frames;
+    };
+    auto storedAt = [this](int32_t picture, const std::vector<int32_t>& known) -> const KeyFrame* {
+        for (int32_t k = 0; k < engine->keyCounts[picture]; ++k)
+            if (std::find(known.begin(), known.end(), engine->tracks[picture][k].frame) == known.end())
+                return &engine->tracks[picture][k];
+        return nullptr;
+    };
+    auto holds = [&](int32_t picture, int32_t frame) {
+        const std::vector<int32_t> frames = framesOf(picture);
+        return std::find(frames.begin(), frames.end(), frame) != frames.end();
+    };
+    ASSERT_EQ(engine->keyCounts[0], 5) << testing::PrintToString(framesOf(0));
+    for (int32_t frame : {0, 10, 100, 148}) EXPECT_TRUE(holds(0, frame)) << frame << " in " << testing::PrintToString(framesOf(0));
+    const KeyFrame* played = storedAt(0, {0, 10, 100, 148});
+    ASSERT_TRUE(played) << testing::PrintToString(framesOf(0));
+    EXPECT_GT(played->frame, 14) << "playback forwards went on";
+    // It holds the show's state there (the track then had the keys at 0, 10 and 100):
+    // the key that stopped playback (Right) moved nothing.
+    std::vector<KeyFrame> before;
+    for (int32_t k = 0; k < engine->keyCounts[0]; ++k)
+        if (engine->tracks[0][k].frame == 0 || engine->tracks[0][k].frame == 10 || engine->tracks[0][k].frame == 100)
+            before.push_back(engine->tracks[0][k]);
+    const KeyFrame expected = stateAt(0, before, played->frame);
+    EXPECT_EQ(played->x, expected.x) << "the key at " << played->frame;
+    EXPECT_EQ(played->y, expected.y) << "the key at " << played->frame;
     expectKey(0, 0, 0, 200, 160, 96, 64, 0);
+    // The star: keys at 0, 148 and where the stop button ended backward playback.
+    ASSERT_EQ(engine->keyCounts[2], 3) << testing::PrintToString(framesOf(2));
+    for (int32_t frame : {0, 148}) EXPECT_TRUE(holds(2, frame)) << frame << " in " << testing::PrintToString(framesOf(2));
+    const KeyFrame* back = storedAt(2, {0, 148});
+    ASSERT_TRUE(back) << testing::PrintToString(framesOf(2));
+    EXPECT_LT(back->frame, 144) << "playback backwards went on";
+    EXPECT_EQ(back->x, 320);
+    EXPECT_EQ(back->y, 360);
     expectUnchanged(1);
     expectUnchanged(3);
 }
@@ -604,7 +630,7 @@ TEST_F(StageSession, PlaybackEndsOnFramesOfTheShowAndGoesOnFromAClickedTime) {
     // Without Auto-Add Keys the Shift-clicks that pick pictures store nothing.
     open("[Trundlewick]\r\nAutoAddKey=0\r\nShowCameraPath=1\r\nShowTVSafe=0\r\nScale=100\r\n");
     auto stopped = [this](int32_t button) {
-        return guitest::pumpUntil([&] { return buttonSymbol(button) != litGreen; }, 20000);
+        return guitest::pumpUntil([&] { return buttonSymbol(button) == white; }, 20000);
     };
     // Backwards (J) from the last frame (End) plays the show backwards and ends on
     // frame 0, where Right and Enter store the star one pixel on.
@@ -631,18 +657,20 @@ TEST_F(StageSession, PlaybackEndsOnFramesOfTheShowAndGoesOnFromAClickedTime) {
           " sleep 0.05 click 1 sleep 0.6 key Right sleep 0.05 key Return sleep 0.2");
 
     // On the last frame, the grave accent plays the tiles from the start again; a
-    // click on the editor between the views stops it long before the last frame, and
-    // Enter (the editor's key) stores them there. Last, since under Wine without a
-    // window manager the clicked editor comes up over its views.
+    // release on the editor between the views stops it long before the last frame,
+    // and Enter stores the tiles there. The release is posted: under Wine without a
+    // window manager a real click brings the editor up over its views.
     input("key Home sleep 0.3");  // frame 0, where the tiles start
     shiftClick(at(200, 160));
     RECT view;
     GetWindowRect(stage, &view);
-    const std::string betweenViews = std::to_string((view.left + view.right) / 2) + " " + std::to_string(view.bottom + 6);
+    POINT between = {(view.left + view.right) / 2, view.bottom + 6};
+    ScreenToClient(editor, &between);
     input("key End sleep 0.3 key grave");
     ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) == litGreen; }, 5000)) << "` did not play";
-    input("mousemove " + betweenViews + " sleep 0.05 click 1");
-    ASSERT_TRUE(stopped(2)) << "a click on the editor did not stop playback";
+    guitest::pumpFor(1000);  // past frame 30
+    ASSERT_TRUE(PostMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(between.x, between.y)));
+    ASSERT_TRUE(stopped(2)) << "a release on the editor did not stop playback";
     input("sleep 0.3 key Return sleep 0.2");
     applyAndRead();
 
@@ -913,14 +941,14 @@ TEST_F(StageSession, ARightClickOnAHandleOpensTheKeyOptions) {
 }
 
 TEST_F(StageSession, AQuitDuringPlaybackEndsTheRun) {
+    length = 9000;  // five minutes of playback
     open(pathAndSafeFrames);
-    input("key 0");  // five seconds of playback from frame 0
+    input("key 0");
     ASSERT_TRUE(guitest::pumpUntil([&] { return buttonSymbol(2) == litGreen; }, 5000)) << "0 did not play";
     // The thread's quit (as the editor's apply posts it) stops playback, and the run
-    // ends with it at once, long before playback would have reached the end.
+    // ends with it, long before playback would have reached the end.
     ASSERT_TRUE(PostThreadMessageA(threadId, WM_QUIT, 0, 0));
-    EXPECT_EQ(WaitForSingleObject(process, 2500), WAIT_OBJECT_0) << "the quit did not end playback and the run";
-    ASSERT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(process, 60000), WAIT_OBJECT_0) << "the quit did not end playback and the run";
     std::ifstream in(appliedFile, std::ios::binary);
     std::vector<uint8_t> block((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(readShow(block.data(), int32_t(block.size()), false)) << "the quit did not apply the show";

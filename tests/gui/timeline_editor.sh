@@ -167,7 +167,7 @@ key_options() {
 apply() {
   press_key ctrl+q
   local _
-  for _ in $(seq 100); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done
   wait "$runner" 2>/dev/null
   runner=""
   grep -q "Setup: result 0" "$work/hostsim.log" || fail "Apply did not end Setup with 0"

@@ -2,7 +2,8 @@
 // this program: real pointer input from xdotool, with the button held while the show
 // changes under a drag; the Edit menu read with GetMenuState as the time line moves
 // over the keys; the timeline's pixels read back (the time line, the key discs, the
-// drag markers inverted over the rows); and the block Setup hands back read key by key.
+// drag markers inverted over the rows, the keys' places at each scale), the stage's
+// timecode and the pointer's shape; and the block Setup hands back read key by key.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,6 +22,8 @@ using editorkit::EditorWindows;
 using editorkit::ShowPicture;
 
 constexpr COLORREF red = RGB(255, 0, 0), black = RGB(0, 0, 0), cyan = RGB(0, 255, 255);
+// How long any effect of an input may take to show, generous for a loaded machine.
+constexpr int patience = 15000;
 
 // A 300-frame show at 29.97 frames a second gets one second a ruler cell: a frame is
 // two pixels, frame 0 at x 4; row k's middle is at y 22 + 15 k.
@@ -122,11 +125,11 @@ protected:
     bool settled() {
         return editorkit::waitFor([&] { return EditorWindows::pixel(session.timeline, frameX(250), rowY(0)) != CLR_INVALID &&
                                                EditorWindows::pixel(session.timeline, frameX(250), rowY(0)) != RGB(192, 192, 192); },
-                                  5000);
+                                  patience);
     }
     COLORREF at(int x, int y) const { return EditorWindows::pixel(session.timeline, x, y); }
     bool becomes(int x, int y, COLORREF colour) {
-        return editorkit::waitFor([&] { return at(x, y) == colour; }, 5000);
+        return editorkit::waitFor([&] { return at(x, y) == colour; }, patience);
     }
 
     // Runs a pointer script over the timeline that ends at client (x, y), and waits
@@ -143,7 +146,7 @@ protected:
                 const bool down = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
                 return now.x == p.x && now.y == p.y && down == buttonDown;
             },
-            8000);
+            patience);
     }
     std::string moveTo(int x, int y) const {
         const POINT p = EditorWindows::onScreen(session.timeline, x, y);
@@ -175,8 +178,19 @@ protected:
     // scrubs the time to a frame: the release sets it.
     bool scrubTo(int frame) { return session.clickAt(session.timeline, frameX(frame), 8); }
     // The red time line crosses the row at x, pen 2 wide.
+    bool lineShown(int x) const { return at(x, rowY(0) + 6) == red || at(x - 1, rowY(0) + 6) == red; }
     bool lineAt(int x) {
-        return editorkit::waitFor([&] { return at(x, rowY(0) + 6) == red || at(x - 1, rowY(0) + 6) == red; }, 5000);
+        return editorkit::waitFor([&] { return lineShown(x); }, patience);
+    }
+
+    // The key marker's ring, inverted over the cyan row, shows red around x.
+    bool keyMarkerAt(int x) {
+        Snapshot timeline;
+        if (!timeline.take(session.timeline)) return false;
+        for (int y = rowY(0) - 6; y <= rowY(0) + 6; ++y)
+            for (int mx = x - 6; mx <= x + 6; ++mx)
+                if (timeline.at(mx, y) == 0xFF0000) return true;
+        return false;
     }
 
     void expand() {
@@ -186,7 +200,7 @@ protected:
         ScreenToClient(session.editor, &corner);
         const int b = EditorWindows::clientRect(session.editor).bottom;
         ASSERT_TRUE(session.clickAt(session.editor, corner.x - 14, b - 22));
-        ASSERT_TRUE(editorkit::waitFor([&] { return at(frameX(250), rowY(1)) == cyan; }, 5000))
+        ASSERT_TRUE(editorkit::waitFor([&] { return at(frameX(250), rowY(1)) == cyan; }, patience))
             << session.describe("timeline-session-expand");
     }
 
@@ -217,26 +231,29 @@ TEST_F(TimelineSession, AScrubShowsItsTimeOnTheStageAndMovesTheTimeWhereTheButto
     ASSERT_TRUE(stage.take(session.stage));
     ASSERT_TRUE(findTimecodeBox(stage, box)) << session.describe("timeline-no-timecode");
     const std::vector<uint32_t> atStart = stage.part(box);
+    const auto boxNow = [&] { return stage.take(session.stage) ? stage.part(box) : std::vector<uint32_t>(); };
 
-    // Held over frame 45 (pressed in the ruler, clear of the keys): the stage's
-    // timecode follows the pointer, the time line stays until the release.
+    // A click in the ruler sets frame 45: the timecode that shows it.
+    ASSERT_TRUE(scrubTo(45));
+    std::vector<uint32_t> at45;
+    ASSERT_TRUE(editorkit::waitFor([&] { return lineShown(frameX(45)) && (at45 = boxNow()) != atStart; }, patience))
+        << session.describe("timeline-scrub-click");
+    ASSERT_TRUE(EditorWindows::keys("dollar"));
+    ASSERT_TRUE(editorkit::waitFor([&] { return boxNow() == atStart; }, patience));
+    ASSERT_TRUE(lineAt(frameX(0)));
+
+    // Held over frame 45 after a drag from frame 200 (pressed in the ruler, clear of
+    // the keys): the stage's timecode follows the pointer to 45, the time line stays
+    // at 0 until the release.
     ASSERT_TRUE(pressAndMove(frameX(200), 8, frameX(45), 8));
-    std::vector<uint32_t> held;
-    EXPECT_TRUE(editorkit::waitFor(
-        [&] {
-            held = stage.take(session.stage) ? stage.part(box) : atStart;
-            return held != atStart;
-        },
-        5000))
-        << "the timecode did not follow the scrub";
+    EXPECT_TRUE(editorkit::waitFor([&] { return boxNow() == at45; }, patience)) << "the timecode did not follow the scrub";
     guitest::takeScreenshot("timeline_session_scrub");
     EXPECT_TRUE(lineAt(frameX(0)));
     EXPECT_NE(at(frameX(45), rowY(0) + 6), red);
     ASSERT_TRUE(moveAndRelease(frameX(45), 8));
-    // Released: the time line moves there and the timecode shows the same time.
+    // Released: the time line moves there and the timecode shows that time.
     EXPECT_TRUE(lineAt(frameX(45)));
-    EXPECT_TRUE(editorkit::waitFor([&] { return stage.take(session.stage) && stage.part(box) == held; }, 5000))
-        << "the scrub showed another time than the one it set";
+    EXPECT_TRUE(editorkit::waitFor([&] { return boxNow() == at45; }, patience));
     // Enter stores a key at the time the scrub set.
     ASSERT_TRUE(EditorWindows::keys("Return"));
     EXPECT_TRUE(becomes(discX(45), rowY(0), red));
@@ -263,20 +280,26 @@ TEST_F(TimelineSession, TheEditMenuActsOnTheCurrentPicturesKeyUnderTheTimeLine) 
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         ASSERT_TRUE(scrubTo(s.frame));
+        // One drawing sets the time line, the discs and the menu: wait for all of it,
+        // then say which part is wrong.
+        const auto disc = [&](int x) { return x == s.selectedDiscX ? red : black; };
+        const auto drawn = [&] {
+            return lineShown(frameX(s.frame)) && at(firstDiscX, rowY(0)) == disc(firstDiscX) && at(discX(30), rowY(0)) == disc(discX(30)) &&
+                   at(discX(120), rowY(0)) == disc(discX(120)) && session.enabled(commandCopy) == s.copy &&
+                   session.enabled(commandCut) == s.cutAndDelete && session.enabled(commandDelete) == s.cutAndDelete;
+        };
+        EXPECT_TRUE(editorkit::waitFor(drawn, patience)) << session.describe("timeline-edit-menu");
         // The red time line stands where the release set the time, over the row.
-        EXPECT_TRUE(lineAt(frameX(s.frame))) << session.describe("timeline-line");
-        EXPECT_TRUE(editorkit::waitFor([&] { return session.enabled(commandCopy) == s.copy; }, 3000));
+        EXPECT_TRUE(lineAt(frameX(s.frame)));
+        EXPECT_EQ(session.enabled(commandCopy), s.copy);
         EXPECT_EQ(session.enabled(commandCut), s.cutAndDelete);
         EXPECT_EQ(session.enabled(commandDelete), s.cutAndDelete);
-        for (int frame : {30, 120}) {
-            const int x = discX(frame);
-            EXPECT_EQ(at(x, rowY(0)), x == s.selectedDiscX ? red : black) << "disc of the key at " << frame;
-        }
-        EXPECT_EQ(at(firstDiscX, rowY(0)), s.selectedDiscX == firstDiscX ? red : black) << "disc of key 0";
+        EXPECT_EQ(at(firstDiscX, rowY(0)), disc(firstDiscX)) << "disc of key 0";
+        for (int frame : {30, 120}) EXPECT_EQ(at(discX(frame), rowY(0)), disc(discX(frame))) << "disc of the key at " << frame;
     }
     // The time on key 2: Delete takes that key and no other.
     ASSERT_TRUE(scrubTo(121));
-    ASSERT_TRUE(editorkit::waitFor([&] { return session.enabled(commandDelete); }, 3000));
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.enabled(commandDelete); }, patience));
     ASSERT_TRUE(session.command(commandDelete));
     EXPECT_TRUE(becomes(discX(120), rowY(0), cyan));
     const editorkit::ReadShow applied = apply();
@@ -285,20 +308,27 @@ TEST_F(TimelineSession, TheEditMenuActsOnTheCurrentPicturesKeyUnderTheTimeLine) 
     EXPECT_EQ(frames(applied, 1), (std::vector<int32_t>{0, 60, 90}));
 }
 
-TEST_F(TimelineSession, AMarkedKeyOfAnotherRowIsDrawnButNeverLetsDeleteReachTheCurrentPicture) {
+TEST_F(TimelineSession, ExpandedAMarkedKeyOfAnotherRowNeverLetsDeleteInAndAClickBelowTheRowsChoosesTheLast) {
     open(true);
     expand();
     guitest::takeScreenshot("timeline_session_marked");
     // Picture 1's marked key shows the red disc on its cyan row; picture 0's row is
-    // yellow and the time (frame 0 after a click between its keys) stands on no key.
+    // yellow and the time (frame 75 after a click between its keys) stands on no key.
     ASSERT_TRUE(scrubTo(75));
+    EXPECT_TRUE(lineAt(frameX(75)));
     EXPECT_TRUE(becomes(discX(60), rowY(1), red));
     EXPECT_EQ(at(frameX(250), rowY(0)), RGB(255, 255, 0));
-    EXPECT_TRUE(editorkit::waitFor([&] { return !session.enabled(commandCopy); }, 3000));
+    EXPECT_TRUE(editorkit::waitFor(
+        [&] { return !session.enabled(commandCopy) && !session.enabled(commandCut) && !session.enabled(commandDelete); },
+        patience));
     EXPECT_FALSE(session.enabled(commandCut));
     EXPECT_FALSE(session.enabled(commandDelete));
     ASSERT_TRUE(session.command(commandDelete));
     ASSERT_TRUE(session.command(commandCut));
+    // A click below the last row chooses the last picture (it has the blur brush).
+    EXPECT_FALSE(session.checked(commandBlurBrush));
+    ASSERT_TRUE(session.clickAt(session.timeline, frameX(250), EditorWindows::clientRect(session.timeline).bottom - 3));
+    EXPECT_TRUE(editorkit::waitFor([&] { return session.checked(commandBlurBrush); }, patience));
     const editorkit::ReadShow applied = apply();
     ASSERT_TRUE(applied.ok);
     EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 30, 120}));
@@ -310,55 +340,84 @@ TEST_F(TimelineSession, AKeyDragShowsItsMarkerAndEndsWithoutAChangeWhenTheShowCh
     // A drag of key 1 held over frame 90: the marker, inverted over the cyan row,
     // shows red where the row is cyan; the key has not moved yet.
     ASSERT_TRUE(pressAndMove(frameX(30), rowY(0), frameX(90)));
-    bool markerShown = false;
-    for (int y = rowY(0) - 6; y <= rowY(0) + 6 && !markerShown; ++y)
-        for (int x = frameX(90) - 6; x <= frameX(90) + 6 && !markerShown; ++x) markerShown = at(x, y) == red;
-    EXPECT_TRUE(markerShown) << session.describe("timeline-key-marker");
+    EXPECT_TRUE(editorkit::waitFor([&] { return keyMarkerAt(frameX(90)); }, patience))
+        << session.describe("timeline-key-marker");
     EXPECT_EQ(at(discX(30), rowY(0)), black);
     guitest::takeScreenshot("timeline_session_key_marker");
     // Another picture becomes current while the button is held ('"' is Next
     // Picture): the drag is over, and its release moves no key of either picture.
     ASSERT_TRUE(EditorWindows::keys("quotedbl"));
-    ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandBlurBrush); }, 3000))
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandBlurBrush); }, patience))
         << session.describe("timeline-next-picture");
     ASSERT_TRUE(moveAndRelease(frameX(100), rowY(0)));
     EXPECT_TRUE(lineAt(frameX(100))) << "the release still sets the time";
 
     // Back on picture 0, the button held on key 1: the picture is locked meanwhile.
     ASSERT_TRUE(EditorWindows::keys("exclam"));
-    ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandNormalImage); }, 3000));
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandNormalImage); }, patience));
     ASSERT_TRUE(pressAndMove(frameX(30), rowY(0), frameX(80)));
+    // The marker says the drag has begun; a posted command would overtake the press.
+    ASSERT_TRUE(editorkit::waitFor([&] { return keyMarkerAt(frameX(80)); }, patience));
     ASSERT_TRUE(session.command(commandLock));
-    ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, 3000));
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, patience));
     ASSERT_TRUE(moveAndRelease(frameX(85), rowY(0)));
     // Locked, no key can be picked, but a press there still moves the time.
     ASSERT_TRUE(pressAndMove(frameX(30), rowY(0), frameX(55)));
     ASSERT_TRUE(moveAndRelease(frameX(60), rowY(0)));
     EXPECT_TRUE(lineAt(frameX(60)));
-    EXPECT_EQ(at(discX(30), rowY(0)), RGB(128, 128, 128)) << "the key stays, grey";
+    EXPECT_TRUE(becomes(discX(30), rowY(0), RGB(128, 128, 128))) << "the key stays, grey";
     ASSERT_TRUE(session.command(commandLock));
-    ASSERT_TRUE(editorkit::waitFor([&] { return !session.checked(commandLock); }, 3000));
+    ASSERT_TRUE(editorkit::waitFor([&] { return !session.checked(commandLock); }, patience));
 
-    // A drag released over the stage is cancelled by the stage.
+    // A drag whose release the stage gets is cancelled by the stage. (Under Wine a
+    // real release outside the pressed window is not delivered, so the stage's
+    // release is posted while the button is still held.) Its marker goes, and the
+    // real release that follows in the timeline moves no key.
     ASSERT_TRUE(pressAndMove(frameX(30), rowY(0), frameX(70)));
-    const POINT inStage = EditorWindows::between(session.stage, session.timeline, 200, 200);
-    ASSERT_TRUE(pointer(moveTo(frameX(70), -20) + " sleep 0.03 " + moveTo(inStage.x, inStage.y) + " sleep 0.05 mouseup 1",
-                        inStage.x + 1, inStage.y, false));
+    ASSERT_TRUE(editorkit::waitFor([&] { return keyMarkerAt(frameX(70)); }, patience));
+    ASSERT_TRUE(PostMessageA(session.stage, WM_LBUTTONUP, 0, MAKELPARAM(200, 200)));
+    EXPECT_TRUE(editorkit::waitFor([&] { return !keyMarkerAt(frameX(70)); }, patience)) << "the marker stays behind";
+    guitest::takeScreenshot("timeline_session_released_over_stage");
+    ASSERT_TRUE(moveAndRelease(frameX(72), rowY(0)));
+    EXPECT_TRUE(lineAt(frameX(72)));
+    // Enter while the key at 120 is held stores a key at the time, 72, which takes
+    // the held key's index: the drag ends rather than move the new key.
+    ASSERT_TRUE(pressAndMove(frameX(120), rowY(0), frameX(135)));
+    ASSERT_TRUE(editorkit::waitFor([&] { return keyMarkerAt(frameX(135)); }, patience));
+    ASSERT_TRUE(EditorWindows::keys("Return"));
+    EXPECT_TRUE(becomes(discX(72), rowY(0), red)) << "no key stored at the time";
+    ASSERT_TRUE(moveAndRelease(frameX(140), rowY(0)));
+    EXPECT_TRUE(lineAt(frameX(140)));
     // A drag that goes on undisturbed moves the key, so the checks above can see one.
-    ASSERT_TRUE(pressAndMove(frameX(120), rowY(0), frameX(140)));
+    ASSERT_TRUE(pressAndMove(frameX(120), rowY(0), frameX(145)));
     ASSERT_TRUE(moveAndRelease(frameX(150), rowY(0)));
     EXPECT_TRUE(becomes(discX(150), rowY(0), red)) << "the moved key stands under the time line";
 
     const editorkit::ReadShow applied = apply();
     ASSERT_TRUE(applied.ok);
-    EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 30, 150}));
+    EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 30, 72, 150}));
     EXPECT_EQ(frames(applied, 1), (std::vector<int32_t>{0, 60, 90}));
     EXPECT_FALSE(applied.locked[0]);
 }
 
-TEST_F(TimelineSession, ARowDragShowsTheBarSnappedToTheRowUnderThePointer) {
+TEST_F(TimelineSession, ThePointerShowsWhatAPressWouldDoAndARowDragShowsTheBarSnappedToItsRow) {
     open();
     expand();
+    // The pointer's shape says what a press would do: the arrow over no key, the
+    // horizontal sizing arrows over a key of the current picture, the grab hand over
+    // the first key (a row drag).
+    const auto shape = [] {
+        CURSORINFO info = {};
+        info.cbSize = sizeof info;
+        return GetCursorInfo(&info) ? info.hCursor : nullptr;
+    };
+    const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW), sizing = LoadCursor(nullptr, IDC_SIZEWE);
+    ASSERT_TRUE(pointer(moveTo(frameX(200), rowY(0)) + " sleep 0.03 " + moveTo(frameX(201), rowY(0)), frameX(202), rowY(0), false));
+    EXPECT_TRUE(editorkit::waitFor([&] { return shape() == arrow; }, patience));
+    ASSERT_TRUE(pointer(moveTo(frameX(31), rowY(0)) + " sleep 0.03 " + moveTo(frameX(30), rowY(0)), frameX(29), rowY(0), false));
+    EXPECT_TRUE(editorkit::waitFor([&] { return shape() == sizing; }, patience));
+    ASSERT_TRUE(pointer(moveTo(frameX(3), rowY(1)) + " sleep 0.03 " + moveTo(frameX(2), rowY(1)), frameX(1), rowY(1), false));
+    EXPECT_TRUE(editorkit::waitFor([&] { return shape() != sizing && shape() != arrow && shape() != nullptr; }, patience));
     // The first key pressed and held over row 1: the bar, inverted, lies snapped to
     // row 1 (red where the row is cyan), not row 0.
     ASSERT_TRUE(pressAndMove(frameX(1), rowY(0), frameX(1), rowY(1) + 3));
@@ -374,6 +433,54 @@ TEST_F(TimelineSession, ARowDragShowsTheBarSnappedToTheRowUnderThePointer) {
     EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 60, 90}));
     EXPECT_EQ(frames(applied, 1), (std::vector<int32_t>{0, 30, 120}));
     EXPECT_EQ(applied.effects[0], 1000);
+}
+
+TEST_F(TimelineSession, TheScaleIsFittedToTheShowAndEnlargeAndContractRescaleTheAxis) {
+    // A stored scale is read and replaced at once by the one fitted to the show.
+    editorkit::writeSettings("TimeScale=7\r\n");
+    open();
+    ASSERT_TRUE(EditorWindows::keys("dollar"));
+    ASSERT_TRUE(lineAt(frameX(0)));
+    // Where the discs of the keys at 30 and 120 stand at a scale, and how wide the
+    // view stands: as wide as the axis, 300 frames at the scale, when that is narrower
+    // than seven eighths of the editor.
+    const auto discAt = [](int frame, int scale) { return 4 + frame * 60 / scale - 5; };
+    struct Step {
+        const char* what;
+        const char* keys;
+        int scale, viewWidth;
+    };
+    const Step steps[] = {
+        {"fitted: a second a cell", "", 30, 603},
+        {"Enlarge: two seconds a cell", "comma", 60, 303},
+        {"Contract: back to one second", "period", 30, 603},
+        {"Contract: half a second", "period", 15, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (*s.keys) {
+            ASSERT_TRUE(EditorWindows::keys(s.keys));
+        }
+        const auto width = [&] {
+            RECT r;
+            GetWindowRect(session.timeline, &r);
+            return int(r.right - r.left);
+        };
+        const auto drawn = [&] {
+            return at(discAt(30, s.scale), rowY(0)) == black && at(discAt(120, s.scale), rowY(0)) == black &&
+                   (!s.viewWidth || width() == s.viewWidth);
+        };
+        EXPECT_TRUE(editorkit::waitFor(drawn, patience)) << session.describe("timeline-scale");
+        EXPECT_EQ(at(discAt(30, s.scale), rowY(0)), black);
+        EXPECT_EQ(at(discAt(120, s.scale), rowY(0)), black);
+        if (s.viewWidth) {
+            EXPECT_EQ(width(), s.viewWidth);
+        }
+        if (HasFailure()) return;
+    }
+    apply();
+    const std::string settings = editorkit::settingsText();
+    EXPECT_NE(settings.find("TimeScale=7"), std::string::npos) << "nothing writes the scale: " << settings;
 }
 
 }  // namespace

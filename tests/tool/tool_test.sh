@@ -14,6 +14,13 @@ check() {  # check DESCRIPTION CONDITION...
 pixels() { tail -c +55 "$1"; }   # a 32-bit BMP's rows, after its 54-byte header
 same_pixels() { cmp -s <(pixels "$1") <(pixels "$2"); }
 differs() { ! cmp -s "$1" "$2"; }
+# Waits at most a minute for a background process of its own session, then ends
+# that session; returns the process's status (137 when it had to be ended).
+wait_bounded() {
+  for _ in $(seq 600); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$1" 2>/dev/null && { echo "still running after a minute: $1"; kill -KILL -- -"$1"; }
+  wait "$1"
+}
 
 # A show of two pictures, one moving and rotating over the source, one tint brush:
 # make_show FOLDER [LENGTH].
@@ -214,6 +221,10 @@ jobs)
   "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 3 --quiet <one.raw >piped3.raw
   "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 1 --quiet <one.raw >piped1.raw
   check "--jobs 3 --raw-in --raw-out equals one job" cmp -s piped1.raw piped3.raw
+  # On one core a raw input is read by the rendering process itself, not by a reader beside it.
+  taskset -c 0 "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 1 --quiet <one.raw >alone.raw
+  check "one process on one core: the same raw frames" cmp -s piped1.raw alone.raw
+  check "and not the input's" differs one.raw alone.raw
   # A show without pictures hands every raw frame back unchanged, at any --jobs.
   echo '{"length": 10, "pictures": []}' >empty.json
   for jobs in 1 3; do
@@ -359,7 +370,7 @@ interrupt)
     pid=$!
     for _ in $(seq 600); do [ -e out/frame_00010.bmp ] && break; sleep 0.1; done
     if [ "$whom" = group ]; then kill -s "$sig" -- -"$pid"; else kill -s "$sig" "$pid"; fi
-    wait "$pid"; got=$?
+    wait_bounded "$pid"; got=$?
     sleep 0.2
     check "SIG$sig to the $whom: exit $code ($got)" test "$got" -eq "$code"
     check "SIG$sig to the $whom: one line ($(cat err.txt))" test "$(grep -c . err.txt)" -eq 1
@@ -368,6 +379,30 @@ interrupt)
     check "SIG$sig to the $whom: no worker left" bash -c "! pgrep -s $pid >/dev/null"
     last=$(ls out | tail -1)
     check "SIG$sig to the $whom: the last frame is whole" test "$(stat -c %s "out/$last")" -eq $((54 + 640 * 480 * 4))
+  done
+  # A raw input that stalls after three frames: the process waiting on it (a reader
+  # beside the workers, or the one process on one core) stops as the render does.
+  frame=$((64 * 48 * 4))
+  "$tool" render show.twk --raw-out --pattern moving --size 64x48 --frames 0:2 --jobs 1 --quiet >three.raw
+  for case in "INT 130 group 4" "TERM 143 parent 4" "TERM 143 parent 1" "INT 130 group alone"; do
+    read -r sig code whom jobs <<<"$case"
+    run=("$tool"); [ "$jobs" = alone ] && run=(taskset -c 0 "$tool") jobs=1
+    rm -f feed piped.raw && mkfifo feed
+    (cat three.raw; exec sleep 600) >feed &
+    feeder=$!
+    setsid "${run[@]}" render show.twk --raw-in --raw-out --size 64x48 --jobs $jobs <feed >piped.raw 2>err.txt &
+    pid=$!
+    for _ in $(seq 600); do [ "$(stat -c %s piped.raw)" -ge $((frame * 3)) ] && break; sleep 0.1; done
+    if [ "$whom" = group ]; then kill -s "$sig" -- -"$pid"; else kill -s "$sig" "$pid"; fi
+    wait_bounded "$pid"; got=$?
+    kill "$feeder" 2>/dev/null; wait "$feeder" 2>/dev/null
+    sleep 0.2
+    what="a stalled raw input, SIG$sig to the $whom, --jobs $jobs"
+    check "$what: exit $code ($got)" test "$got" -eq "$code"
+    check "$what: one line ($(cat err.txt))" test "$(grep -c . err.txt)" -eq 1
+    check "$what: three frames rendered" grep -q "interrupted by SIG$sig: rendered 3 of 3000 frames" err.txt
+    check "$what: three frames out" test "$(stat -c %s piped.raw)" -eq $((frame * 3))
+    check "$what: no process left" bash -c "! pgrep -s $pid >/dev/null"
   done
   # Ctrl-C typed on a terminal once the progress bar shows: the bar's line is ended
   # before the one line that says so.
