@@ -502,7 +502,19 @@ TEST_F(EditorSessions, RowsReorderedAndUndoneThenQuitLeaveTheBlock) {
     step(session, "rows", "6-undone");
 
     ASSERT_NO_FATAL_FAILURE(saveShowAs(session, saved, "Quenthaven Trundlewick - rows-saved"));
-    ASSERT_TRUE(session.command(commandQuitWithoutApplying));
+    // Quit through the File menu with the pointer: its title, then its last item,
+    // "Quit - DON'T Apply changes", where the open menu shows them on the screen.
+    HMENU bar = GetMenu(session.editor);
+    const auto clickMenuItem = [&](HMENU menu, int index) {
+        RECT r = {};
+        if (!GetMenuItemRect(session.editor, menu, UINT(index), &r)) return false;
+        return session.clickAt(GetDesktopWindow(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    ASSERT_TRUE(clickMenuItem(bar, 0));
+    ASSERT_TRUE(editorkit::waitFor([] { return IsWindowVisible(FindWindowA("#32768", nullptr)) != 0; }, 3000))
+        << session.describe("session-rows-file-menu");
+    step(session, "rows", "7-file-menu", true);
+    ASSERT_TRUE(clickMenuItem(GetSubMenu(bar, 0), 7));
     ASSERT_EQ(session.waitForEnd(), 1) << session.describe("session-rows-quit");
     EXPECT_EQ(session.block(), given) << "a run that was not applied changed the host's block";
 
