@@ -574,6 +574,10 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
     EXPECT_TRUE(guitest::pumpUntil(
         [&] { return buttonSymbol(0) == white && buttonSymbol(1) == white && buttonSymbol(2) == white; }, 5000))
         << "the transport buttons did not all come up";
+    // Playback drew the frame alone; the stage is painted whole again after it, the
+    // frame's white outline with it.
+    EXPECT_TRUE(guitest::pumpUntil([&] { return screenPixel(frameX, frameY + 240) == white; }, 5000))
+        << "the stage was not painted again after playback";
     input("sleep 0.6 key Return sleep 0.2");
     guitest::takeScreenshot("stage_after_playback");
     applyAndRead();
@@ -591,7 +595,12 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
                 return &engine->tracks[picture][k];
         return nullptr;
     };
+    auto holds = [&](int32_t picture, int32_t frame) {
+        const std::vector<int32_t> frames = framesOf(picture);
+        return std::find(frames.begin(), frames.end(), frame) != frames.end();
+    };
     ASSERT_EQ(engine->keyCounts[0], 5) << testing::PrintToString(framesOf(0));
+    for (int32_t frame : {0, 10, 100, 148}) EXPECT_TRUE(holds(0, frame)) << frame << " in " << testing::PrintToString(framesOf(0));
     const KeyFrame* played = storedAt(0, {0, 10, 100, 148});
     ASSERT_TRUE(played) << testing::PrintToString(framesOf(0));
     EXPECT_GT(played->frame, 14) << "playback forwards went on";
@@ -607,6 +616,7 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
     expectKey(0, 0, 0, 200, 160, 96, 64, 0);
     // The star: keys at 0, 148 and where the stop button ended backward playback.
     ASSERT_EQ(engine->keyCounts[2], 3) << testing::PrintToString(framesOf(2));
+    for (int32_t frame : {0, 148}) EXPECT_TRUE(holds(2, frame)) << frame << " in " << testing::PrintToString(framesOf(2));
     const KeyFrame* back = storedAt(2, {0, 148});
     ASSERT_TRUE(back) << testing::PrintToString(framesOf(2));
     EXPECT_LT(back->frame, 144) << "playback backwards went on";
