@@ -369,7 +369,8 @@ TEST_F(EditorSessions, AShowBuiltFromNothingRendersAsItsHandWrittenTwin) {
     ASSERT_EQ(runProgram(tool + " build " + quoted(jsonFile) + " -o " + quoted(twin)), 0) << json;
 
     // Rendered three ways over the same background: the frames are the same, at the
-    // keys and between them, where the ease and the brushes' strength tell.
+    // keys and between them, where the ease and the brushes' strength tell (hostsim
+    // writes its own kind of picture file, so its pixels are compared).
     const std::string background = checkerBackground();
     const std::string appliedFile = folder + "applied.twk";
     ASSERT_TRUE(editorkit::writeBytes(appliedFile, block));
@@ -405,6 +406,11 @@ TEST_F(EditorSessions, AShowBuiltFromNothingRendersAsItsHandWrittenTwin) {
             EXPECT_EQ(h, h0);
             EXPECT_TRUE(pixels == reference) << other << name << " differs from the hand-written show's frame";
         }
+        // The tool writes both files the same way: they are the same to the byte.
+        Bytes twinFile, savedFile;
+        ASSERT_TRUE(editorkit::readBytes(folder + "tool-twin" + name, twinFile));
+        ASSERT_TRUE(editorkit::readBytes(folder + "tool-saved" + name, savedFile));
+        EXPECT_TRUE(twinFile == savedFile) << name;
         if (frame == 30) plain = reference;
     }
     // The brushes act at frame 30: under the middle (where only the red and green
