@@ -30,8 +30,8 @@ using editorkit::Bytes;
 using editorkit::EditorSession;
 using editorkit::EditorWindows;
 
-// A screenshot of a session's step in screenshots/session-NAME/, once the editor has
-// done what it was given; with a panel open (a nested loop) at once.
+// A screenshot of a session's step in screenshots/session-NAME/, once the editor is
+// back in its loop; with a panel open (a nested loop) at once.
 void step(const EditorWindows& windows, const std::string& session, const std::string& name,
           bool panelOpen = false) {
     if (!panelOpen) windows.idle();

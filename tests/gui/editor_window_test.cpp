@@ -269,8 +269,18 @@ TEST_F(EditorWindowTest, TheRenderCheckStepsWithoutEvaluatingAndTabFindsTheNextK
     ASSERT_TRUE(session.typeKeys("Home"));
     const std::vector<COLORREF> atFrameZero = readouts();
     ASSERT_TRUE(session.typeKeys(ten));
+    // The keys may still be arriving: the readouts are taken once they have moved
+    // off frame 0 and then stayed the same for ten looks in a row.
     std::vector<COLORREF> atFrameTen;
-    EXPECT_TRUE(editorkit::waitFor([&] { return (atFrameTen = readouts()) != atFrameZero; }, 3000))
+    int same = 0;
+    EXPECT_TRUE(editorkit::waitFor(
+        [&] {
+            const std::vector<COLORREF> now = readouts();
+            same = now == atFrameTen ? same + 1 : 0;
+            atFrameTen = now;
+            return now != atFrameZero && same >= 10;
+        },
+        5000))
         << "the readouts stayed at frame 0";
     InvalidateRect(session.editor, nullptr, FALSE);
     EXPECT_TRUE(editorkit::waitFor([&] { return readouts() == atFrameTen; }, 3000))
