@@ -211,11 +211,13 @@ protected:
         out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
     }
 
-    // Starts the editor on the show with these settings and waits until the stage
-    // has painted its control strip.
+    // Starts the editor on the show with these settings (none: no settings file) and
+    // waits until the stage has painted its control strip.
     void open(const char* settingsText) {
         if (withoutPictures) writeFixtureShow();
-        {
+        if (!settingsText) {
+            DeleteFileA(settingsFile.c_str());  // no settings file at all
+        } else {
             std::ofstream settings(settingsFile, std::ios::binary | std::ios::trunc);
             settings << settingsText;
         }
@@ -901,6 +903,16 @@ TEST_F(StageSession, AtHalfZoomTheStageHalvesTheFrameAndDragsGoTwiceAsFar) {
     applyAndRead();
     expectKey(0, 0, 0, 241, 180, 96, 64, 0);
     expectKey(0, 1, 100, 420, 300, 120, 80, 0);
+}
+
+TEST_F(StageSession, WithoutSettingsTheStageStartsPlain) {
+    hostArguments = " --source black";
+    open(nullptr);  // the frame's outline is found where zoom 1 places it
+    const ScreenArea area = screenArea(frameX, frameY, stageWidth, stageHeight);
+    ASSERT_TRUE(area.read);
+    EXPECT_EQ(area.at(frameX + 30, frameY + 240), RGB(0, 0, 0)) << "safe frames without the setting";
+    EXPECT_EQ(area.at(frameX + 61, frameY + 240), RGB(0, 0, 0));
+    EXPECT_FALSE(area.holds(frameX + 420, frameY + 300, 3, RGB(255, 0, 0))) << "a motion path without the setting";
 }
 
 TEST_F(StageSession, AClickOnAPathDotGoesToThatKey) {

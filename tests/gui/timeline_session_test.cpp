@@ -297,6 +297,19 @@ TEST_F(TimelineSession, TheEditMenuActsOnTheCurrentPicturesKeyUnderTheTimeLine) 
         EXPECT_EQ(at(firstDiscX, rowY(0)), disc(firstDiscX)) << "disc of key 0";
         for (int frame : {30, 120}) EXPECT_EQ(at(discX(frame), rowY(0)), disc(discX(frame))) << "disc of the key at " << frame;
     }
+    // A locked picture's keys are grey and never become selected through the time.
+    ASSERT_TRUE(session.command(commandLock));
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, patience));
+    ASSERT_TRUE(scrubTo(30));
+    EXPECT_TRUE(editorkit::waitFor(
+        [&] {
+            return lineShown(frameX(30)) && at(discX(30), rowY(0)) == RGB(128, 128, 128) &&
+                   !session.enabled(commandCopy) && !session.enabled(commandCut) && !session.enabled(commandDelete);
+        },
+        patience))
+        << session.describe("timeline-locked-keys");
+    ASSERT_TRUE(session.command(commandLock));
+    ASSERT_TRUE(editorkit::waitFor([&] { return !session.checked(commandLock); }, patience));
     // The time on key 2: Delete takes that key and no other.
     ASSERT_TRUE(scrubTo(121));
     ASSERT_TRUE(editorkit::waitFor([&] { return session.enabled(commandDelete); }, patience));
