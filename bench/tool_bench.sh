@@ -109,6 +109,7 @@ one=$tool_s
 for jobs in 1 2 4 8 16 32 64; do
   [ "$jobs" -gt "$cores" ] && break
   s=$(timed render --pattern moving --raw-out --jobs "$jobs")
+  [ "$jobs" -eq 1 ] && one=$s  # the base measured beside the others, under the same load
   echo "--jobs $jobs: $(rate "$s") frames/s, $(awk -v a="$one" -v b="$s" -v n="$jobs" 'BEGIN { printf "%.2f x one job (target %.1f)", a / b, 0.8 * n }')"
 done
 if [ "$cores" -ne 1 ] && [ $((cores & (cores - 1))) -ne 0 ]; then

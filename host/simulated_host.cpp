@@ -9,6 +9,7 @@ SimulatedHost* SimulatedHost::current_ = nullptr;
 void HostFrameBuffer::resize(int32_t width, int32_t height) {
     bounds = FrameBounds{0, 0, width, height};
     rowBytes = width * 4;
+    outside = nullptr;
     pixels.assign(size_t(rowBytes) * size_t(height > 0 ? height : 0), 0);
 }
 
@@ -250,7 +251,7 @@ void HOSTCALL SimulatedHost::unlockHandle(Handle) {}
 void* HOSTCALL SimulatedHost::getMainWindow() { return nullptr; }
 
 uint8_t* HOSTCALL SimulatedHost::getFramePixels(FrameBuffer buffer) {
-    return reinterpret_cast<HostFrameBuffer*>(buffer)->pixels.data();
+    return reinterpret_cast<HostFrameBuffer*>(buffer)->data();
 }
 
 void HOSTCALL SimulatedHost::getFrameBounds(FrameBuffer buffer, FrameBounds* bounds) {

@@ -12,10 +12,14 @@
 // The host's own frame buffer behind getFramePixels, getFrameBounds, getFrameRowBytes.
 struct HostFrameBuffer {
     std::vector<uint8_t> pixels;
+    // Rows laid out as pixels would hold them but kept elsewhere (memory a caller
+    // shares between processes), used instead of pixels while set; resize clears it.
+    uint8_t* outside = nullptr;
     FrameBounds bounds{0, 0, 0, 0};
     int32_t rowBytes = 0;
     void resize(int32_t width, int32_t height);
-    uint8_t* row(int32_t i) { return pixels.data() + size_t(i) * size_t(rowBytes); }
+    uint8_t* data() { return outside ? outside : pixels.data(); }
+    uint8_t* row(int32_t i) { return data() + size_t(i) * size_t(rowBytes); }
     int32_t width() const { return bounds.right - bounds.left; }
     int32_t height() const { return bounds.bottom - bounds.top; }
 };

@@ -160,39 +160,61 @@ TEST_F(TimelineEdits, DropsThatChangeNothingOrMayNotChangeRecordNothing) {
 }
 
 TEST_F(TimelineEdits, AKeyDragGoesOnOnlyWhileItsKeyIsStillThereToDrag) {
-    // The drag pressed key 2 of picture 1; between the press and the release the
-    // show changes under it.
+    // The drag pressed key 2 (frame 120) of picture 1; between the press and the
+    // release the show changes under it.
     struct Case {
         const char* what;
         int32_t current;
         bool locked;
-        int32_t keyCount;
+        std::initializer_list<int32_t> track;  // picture 1's frames when the drag goes on
         int32_t picture, key;
         bool goesOn;
     };
     const Case cases[] = {
-        {"nothing changed", 1, false, 3, 1, 2, true},
-        {"another picture became current", 0, false, 3, 1, 2, false},
-        {"the picture was locked", 1, true, 3, 1, 2, false},
-        {"the key was deleted", 1, false, 2, 1, 2, false},
-        {"key 0 is never dragged", 1, false, 3, 1, 0, false},
-        {"no key pressed", 1, false, 3, 1, -1, false},
-        {"no picture pressed", -1, false, 3, -1, 2, false},
-        {"a picture beyond the slots", 40, false, 3, 40, 2, false},
+        {"nothing changed", 1, false, {0, 30, 120}, 1, 2, true},
+        {"another picture became current", 0, false, {0, 30, 120}, 1, 2, false},
+        {"the picture was locked", 1, true, {0, 30, 120}, 1, 2, false},
+        {"the key was deleted", 1, false, {0, 30}, 1, 2, false},
+        {"a key stored before it takes its index", 1, false, {0, 30, 75, 120}, 1, 2, false},
+        {"a key deleted before it gives its index to the next", 1, false, {0, 120, 200}, 1, 2, false},
+        {"key 0 is never dragged", 1, false, {0, 30, 120}, 1, 0, false},
+        {"no key pressed", 1, false, {0, 30, 120}, 1, -1, false},
+        {"no picture pressed", -1, false, {0, 30, 120}, -1, 2, false},
+        {"a picture beyond the slots", 40, false, {0, 30, 120}, 40, 2, false},
     };
+    setTrack({0, 30, 120});
+    const KeyFrame pressed = showEngine->tracks[1][2];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setTrack({0, 30, 120});
         ShowEngine& e = *showEngine;
         e.currentPicture = c.current;
         e.locked[1] = c.locked;
-        e.keyCounts[1] = c.keyCount;
-        EXPECT_EQ(keyDragStillValid(c.picture, c.key), c.goesOn);
+        // The track as it is now: the pressed key, where it still is, as it was.
+        const int32_t count = int32_t(c.track.size());
+        int32_t i = 0;
+        for (int32_t frame : c.track) {
+            KeyFrame key = frame == pressed.frame ? pressed : KeyFrame{};
+            key.frame = frame;
+            e.tracks[1][i++] = key;
+        }
+        e.keyCounts[1] = count;
+        EXPECT_EQ(keyDragStillValid(c.picture, c.key, pressed), c.goesOn);
         e.locked[1] = false;
     }
+
+    // The key at its index but changed (an Undo gave back other values) is another key.
+    setTrack({0, 30, 120});
+    showEngine->currentPicture = 1;
+    EXPECT_TRUE(keyDragStillValid(1, 2, pressed));
+    showEngine->tracks[1][2].x += 1;
+    EXPECT_FALSE(keyDragStillValid(1, 2, pressed));
+    showEngine->tracks[1][2] = pressed;
+    showEngine->tracks[1][2].frame = 121;
+    EXPECT_FALSE(keyDragStillValid(1, 2, pressed));
+
     delete showEngine;
     showEngine = nullptr;
-    EXPECT_FALSE(keyDragStillValid(1, 2));
+    EXPECT_FALSE(keyDragStillValid(1, 2, pressed));
     showEngine = new ShowEngine();
 }
 

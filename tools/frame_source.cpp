@@ -3,7 +3,15 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/interrupts.h"
 #include "tools/tool_common.h"
+
+#if !defined(_WIN32)
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 bool validClipPattern(const std::string& pattern) {
     int conversions = 0;
@@ -73,6 +81,27 @@ void copyToRaw(HostFrameBuffer& buffer, uint8_t* to) {
     const size_t bytes = size_t(buffer.width()) * 4;
     for (int32_t y = buffer.height() - 1; y >= 0; --y, to += bytes) std::memcpy(to, buffer.row(y), bytes);
 }
+
+#if !defined(_WIN32)
+size_t moveRawRows(int fd, HostFrameBuffer& frame, bool reading) {
+    const size_t rowBytes = size_t(frame.width()) * 4, whole = rowBytes * size_t(frame.height());
+    size_t done = 0;
+    while (done < whole) {
+        iovec rows[64];
+        int count = 0;
+        for (size_t at = done; at < whole && count < 64; at += rowBytes - at % rowBytes, ++count) {
+            const int32_t line = int32_t(at / rowBytes);
+            rows[count].iov_base = frame.row(frame.height() - 1 - line) + at % rowBytes;
+            rows[count].iov_len = rowBytes - at % rowBytes;
+        }
+        ssize_t moved = reading ? readv(fd, rows, count) : writev(fd, rows, count);
+        if (moved < 0 && errno == EINTR && !interruptSignal()) continue;
+        if (moved <= 0) break;
+        done += size_t(moved);
+    }
+    return done;
+}
+#endif
 
 namespace {
 

@@ -46,6 +46,12 @@ std::string clipFileName(const std::string& pattern, int32_t frame);
 // Raw frames are top line first; the host's rows start at the bottom.
 void copyRawFrame(const uint8_t* topLineFirst, HostFrameBuffer& buffer);
 void copyToRaw(HostFrameBuffer& buffer, uint8_t* topLineFirst);
+#if !defined(_WIN32)
+// A raw frame straight between a pipe and the host's rows, a batch of rows per system
+// call, so its bytes are copied once. Returns the bytes moved: the whole frame, or
+// fewer where the input ends, on an error or when a signal stops the render.
+size_t moveRawRows(int fd, HostFrameBuffer& buffer, bool reading);
+#endif
 
 // Our own moving background: soft diagonal colour bands drifting with the frame.
 void fillMovingPattern(int32_t frame, HostFrameBuffer& buffer);

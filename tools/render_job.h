@@ -31,7 +31,8 @@ struct ShareOutcome {
 };
 
 // A worker's link to the parent. Raw frames stay in memory shared with it, two slots
-// each way, top line first; the worker's n-th frame uses slot n % 2. Tokens are one
+// each way, laid out as the host's rows (bottom line first), so that the worker
+// renders from and into them; the worker's n-th frame uses slot n % 2. Tokens are one
 // byte: on goFd the parent says that input n is in in[n % 2] and that out[n % 2] is
 // free again (the worker waits for it before every frame when the input is raw, and
 // before its third and later frames when only the output is); on doneFd the worker

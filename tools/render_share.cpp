@@ -9,10 +9,7 @@
 #include "tools/tool_common.h"
 
 #if !defined(_WIN32)
-#include <sys/uio.h>
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 
 namespace {
@@ -23,30 +20,6 @@ void sourceAlreadyFilled(int32_t, HostFrameBuffer&, void*) {}
 
 std::string frameText(int32_t frame) { return "frame " + std::to_string(frame); }
 
-#if !defined(_WIN32)
-// A raw frame (top line first) straight between a pipe and the host's rows (bottom
-// first), a batch of rows per system call, so its bytes are copied once. Returns the
-// bytes moved: the whole frame, or fewer where the input ends or a signal came.
-size_t moveRows(int fd, HostFrameBuffer& frame, bool reading) {
-    const size_t rowBytes = size_t(frame.width()) * 4, whole = rowBytes * size_t(frame.height());
-    size_t done = 0;
-    while (done < whole) {
-        iovec rows[64];
-        int count = 0;
-        for (size_t at = done; at < whole && count < 64; at += rowBytes - at % rowBytes, ++count) {
-            const int32_t line = int32_t(at / rowBytes);
-            rows[count].iov_base = frame.row(frame.height() - 1 - line) + at % rowBytes;
-            rows[count].iov_len = rowBytes - at % rowBytes;
-        }
-        ssize_t moved = reading ? readv(fd, rows, count) : writev(fd, rows, count);
-        if (moved < 0 && errno == EINTR && !interruptSignal()) continue;
-        if (moved <= 0) break;
-        done += size_t(moved);
-    }
-    return done;
-}
-
-#endif
 
 // Top line first, as raw video pipes expect.
 bool writeRaw(HostFrameBuffer& frame, std::vector<uint8_t>& whole, std::FILE* out, int32_t number, std::string& error) {
@@ -55,7 +28,7 @@ bool writeRaw(HostFrameBuffer& frame, std::vector<uint8_t>& whole, std::FILE* ou
     bool ok = std::fwrite(whole.data(), 1, whole.size(), out) == whole.size() && std::fflush(out) == 0;
 #else
     (void)out, (void)whole;
-    bool ok = moveRows(1, frame, false) == size_t(frame.width()) * size_t(frame.height()) * 4;
+    bool ok = moveRawRows(1, frame, false) == size_t(frame.width()) * size_t(frame.height()) * 4;
 #endif
     if (!ok) error = "stdout: " + frameText(number) + " could not be written";
     return ok;
@@ -141,13 +114,13 @@ int renderShare(RenderJob& job, int32_t offset, int32_t stride, const WorkerLink
             return outcome.status = interruptSignal() ? interruptStatus() : exitOk;
 #endif
         if (rawIn && link) {
-            copyRawFrame(link->in[n % 2], host.source());
+            host.source().outside = link->in[n % 2];
         } else if (rawIn) {
 #if defined(_WIN32)
             size_t got = std::fread(rawSource.data(), 1, sourceBytes, stdin);
             copyRawFrame(rawSource.data(), host.source());
 #else
-            size_t got = moveRows(0, host.source(), true);
+            size_t got = moveRawRows(0, host.source(), true);
 #endif
             if (interruptSignal()) return outcome.status = interruptStatus();
             if (got != sourceBytes) {
@@ -157,12 +130,13 @@ int renderShare(RenderJob& job, int32_t offset, int32_t stride, const WorkerLink
         } else if (!job.source.fill(frame, host.source(), error)) {
             return outcome.error = error, outcome.status = exitBadInput;
         }
+        if (link && o.rawOut) host.destination().outside = link->out[n % 2];
         int16_t result = o.fields == FieldOrder::none ? host.execute(frame) : host.executeFields(frame);
         if (result != 0)
             return outcome.error = o.show + ": " + frameText(frame) + " failed: the plug-in returned " +
                                    std::to_string(result), outcome.status = exitBadInput;
         if (link && o.rawOut) {
-            copyToRaw(host.destination(), link->out[n % 2]);
+            // The frame is in its slot already.
         } else if (o.rawOut ? !writeRaw(host.destination(), rawResult, stdout, frame, error)
                             : !writeFile(job, host.destination(), image, frame, error)) {
             return outcome.error = error, outcome.status = exitBadInput;

@@ -5,7 +5,9 @@
 // raw input is read by a reader process of its own straight into the workers' input
 // slots, so that reading stdin goes on while the parent writes frames to stdout: a
 // pipe's producer and its consumer both keep moving, and neither waits for the other
-// through the tool. The parent writes each output slot straight to stdout. Only
+// through the tool. The parent writes each output slot straight to stdout. A worker
+// renders from its input slot into its output slot, so a raw frame's bytes are
+// copied once on their way in and once on their way out. Only
 // one-byte tokens cross the pipes. A worker that fails leaves its message in shared
 // memory; the parent prints it once, with its frame.
 #include "tools/render_job.h"
@@ -64,23 +66,20 @@ struct InputEnd {
     std::atomic<int32_t> frames{0};  // the whole frames it held
     std::atomic<int64_t> partialBytes{0};  // bytes of the frame in which it ended
 };
+constexpr size_t headerBytes = 4096;  // the slots after it start on a page
+static_assert(sizeof(InputEnd) <= headerBytes, "the input's end fits before the slots");
 
 std::string stoppedText(int code) {
     if (WIFSIGNALED(code)) return "the worker rendering it stopped on signal " + std::to_string(WTERMSIG(code));
     return "the worker rendering it stopped with status " + std::to_string(WIFEXITED(code) ? WEXITSTATUS(code) : -1);
 }
 
-// Moves count bytes between fd and memory, going on after a signal that does not
-// stop the render. Returns the bytes moved: fewer where the input ends or on error.
-size_t moveWhole(int fd, uint8_t* bytes, size_t count, bool reading) {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t moved = reading ? read(fd, bytes + done, count - done) : write(fd, bytes + done, count - done);
-        if (moved < 0 && errno == EINTR && !interruptSignal()) continue;
-        if (moved <= 0) break;
-        done += size_t(moved);
-    }
-    return done;
+// A slot seen as the host's rows: a worker renders from and into its slots, and raw
+// frames move straight between them and the pipes.
+HostFrameBuffer slotRows(uint8_t* slot, int32_t width, int32_t height) {
+    HostFrameBuffer rows;
+    rows.outside = slot, rows.bounds = FrameBounds{0, 0, width, height}, rows.rowBytes = width * 4;
+    return rows;
 }
 
 // The reader process: stdin's frames in order, each into its worker's input slot,
@@ -88,12 +87,14 @@ size_t moveWhole(int fd, uint8_t* bytes, size_t count, bool reading) {
 // the third round on it waits for the parent's token saying that frame was taken.
 // It reads no byte past the frames wanted: the parent looks at what follows.
 template <typename Slot>
-int readFrames(int32_t count, int32_t jobs, size_t frameBytes, Slot slot, const std::vector<int>& go, int takenFd,
-               InputEnd& end) {
+int readFrames(int32_t count, int32_t jobs, int32_t width, int32_t height, Slot slot, const std::vector<int>& go,
+               int takenFd, InputEnd& end) {
+    const size_t frameBytes = size_t(width) * size_t(height) * 4;
     for (int32_t j = 0; j < count; ++j) {
         char token;
         if (j >= 2 * jobs && read(takenFd, &token, 1) != 1) break;  // the parent stopped: it says why
-        size_t got = moveWhole(0, slot(j), frameBytes, true);
+        HostFrameBuffer rows = slotRows(slot(j), width, height);
+        size_t got = moveRawRows(0, rows, true);
         if (interruptSignal()) return interruptStatus();
         if (got != frameBytes) {
             end.frames = j, end.partialBytes = int64_t(got), end.ended = 1;
@@ -126,11 +127,11 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
     const size_t outBytes = rawOut ? size_t(job.width) * size_t(job.height) * 4 : 0;
     const size_t perWorker = 2 * (inBytes + outBytes) + errorBytes;
     SharedMemory shared;
-    if (!shared.map(sizeof(InputEnd) + perWorker * size_t(jobs)))
+    if (!shared.map(headerBytes + perWorker * size_t(jobs)))
         return outcome.error = "not enough memory for " + std::to_string(jobs) + " workers' frames",
                outcome.status = exitBadInput;
     InputEnd& inputEnd = *new (shared.bytes) InputEnd;
-    auto area = [&](int32_t k) { return shared.bytes + sizeof(InputEnd) + perWorker * size_t(k); };
+    auto area = [&](int32_t k) { return shared.bytes + headerBytes + perWorker * size_t(k); };
     auto inSlot = [&](int32_t k, int32_t n) { return area(k) + inBytes * size_t(n % 2); };
     auto outSlot = [&](int32_t k, int32_t n) { return area(k) + 2 * inBytes + outBytes * size_t(n % 2); };
     auto errorText = [&](int32_t k) { return reinterpret_cast<char*>(area(k) + 2 * (inBytes + outBytes)); };
@@ -179,7 +180,7 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
         if (pipe(toReader) == 0 && (reader = fork()) == 0) {
             closeAll(done), close(toReader[1]);
             auto slot = [&](int32_t j) { return inSlot(j % jobs, j / jobs); };
-            _exit(readFrames(count, jobs, inBytes, slot, go, toReader[0], inputEnd));
+            _exit(readFrames(count, jobs, job.source.width(), job.source.height(), slot, go, toReader[0], inputEnd));
         }
         if (reader < 0) {
             closeAll(toReader);
@@ -204,7 +205,8 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
             }
             break;
         }
-        if (rawOut && moveWhole(1, outSlot(k, n), outBytes, false) != outBytes) {
+        HostFrameBuffer rows = slotRows(outSlot(k, n), job.width, job.height);
+        if (rawOut && moveRawRows(1, rows, false) != outBytes) {
             if (!interruptSignal())
                 status = exitBadInput, outcome.error = "stdout: frame " + std::to_string(o.first + i) +
                                                        " could not be written";

@@ -4,6 +4,7 @@
 
 #include "engine/show_engine.h"
 #include "pictures/picture_slots.h"
+#include "views/timeline_geometry.h"
 
 namespace {
 
@@ -96,10 +97,12 @@ int32_t frameInShow(int64_t frame) {
 
 int32_t keyFrameInShow(int32_t frame) { return frameInShow(frame); }
 
-bool keyDragStillValid(int32_t picture, int32_t key) {
-    if (showEngine == nullptr || key <= 0 || picture < 0 || picture >= pictureSlots) return false;
+bool keyDragStillValid(int32_t picture, int32_t key, const KeyFrame& pressed) {
+    if (showEngine == nullptr || key <= 0 || key >= keySlots || picture < 0 || picture >= pictureSlots) return false;
     const ShowEngine& e = *showEngine;
-    return picture == e.currentPicture && !e.locked[picture] && key < e.keyCounts[picture];
+    if (picture != e.currentPicture || e.locked[picture] || key >= e.keyCounts[picture]) return false;
+    const KeyFrame& now = e.tracks[picture][key];
+    return now.frame == pressed.frame && keysHold(now, pressed);
 }
 
 bool dropKey(const KeyDrop& drop) {

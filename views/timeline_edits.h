@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/show_types.h"
+
 // A key drag as the timeline saw it at the press and at the release.
 struct KeyDrop {
     int32_t picture;      // the picture whose key was pressed
@@ -14,10 +16,12 @@ struct KeyDrop {
     int32_t deleteBelow;  // a key dropped on a frame below this is deleted
 };
 
-// Whether a key drag that pressed key `key` of `picture` may still go on: that
-// picture is still the current one and unlocked, and the key still lies inside its
-// track after key 0 (which is never dragged). Otherwise the drag is cancelled.
-bool keyDragStillValid(int32_t picture, int32_t key);
+// Whether a key drag that pressed key `key` of `picture`, which then was `pressed`,
+// may still go on: that picture is still the current one and unlocked, and the key
+// still stands at that index after key 0 (which is never dragged), its time and
+// values unchanged. A key stored or deleted before it, or an Undo, ends the drag
+// rather than let it move another key. Otherwise the drag is cancelled.
+bool keyDragStillValid(int32_t picture, int32_t key, const KeyFrame& pressed);
 
 // Limits a frame to the frames a key can have: 0 .. showLength - 1.
 int32_t keyFrameInShow(int32_t frame);

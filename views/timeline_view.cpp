@@ -38,7 +38,7 @@ int32_t currentPictureIndex() { return showEngine != nullptr ? showEngine->curre
 bool pictureLocked(int32_t p) { return showEngine != nullptr && p >= 0 && p < pictureSlots && showEngine->locked[p]; }
 
 bool keyDragValid(const TimelineView& timeline) {
-    return keyDragStillValid(timeline.pressedPicture, timeline.pressedKey);
+    return keyDragStillValid(timeline.pressedPicture, timeline.pressedKey, timeline.pressedKeyState);
 }
 
 int32_t clientWidth(const Window& w) {
@@ -55,6 +55,7 @@ void press(TimelineView& t, int32_t x, int32_t y, int32_t cx, int32_t cy) {
     t.pressX = cx;
     t.pressedKey = t.keyHitTest(x, y);
     t.pressedPicture = currentPictureIndex();
+    if (t.pressedKey >= 0 && showEngine != nullptr) t.pressedKeyState = showEngine->tracks[t.pressedPicture][t.pressedKey];
     t.rowDragging = false;
     markers.keyShown = false;
     markers.rowShown = false;

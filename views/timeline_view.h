@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/show_types.h"
 #include "platform/win32/window.h"
 
 // Values of trackLayout.
@@ -20,8 +21,10 @@ struct TimelineView : Window {
     int32_t contentWidth = 0;  // width of the time axis in pixels, at most 32700
     bool scrubbing = false;
     int32_t trackLayout = trackLayoutCollapsed;  // above 1: expanded
-    // A key drag belongs to the picture whose key was pressed.
+    // A key drag belongs to the picture whose key was pressed, and to that key as it
+    // was at the press.
     int32_t pressedPicture = -1;
+    KeyFrame pressedKeyState{};
     // A row drag runs only when a press began one.
     bool rowDragging = false;
 

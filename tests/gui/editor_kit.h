@@ -225,9 +225,9 @@ public:
         GetWindowTextA(editor, text, sizeof text);
         return text;
     }
-    // Waits until the editor's thread has done what it was given and is back in its
-    // loop (a message sent to it is answered only there), so that the screen shows
-    // the outcome; false after timeoutMs. Not for a thread in a nested loop.
+    // Waits until the editor's thread is back in its loop (a message sent to it is
+    // answered only there): what it was doing is done and drawn. Input still queued
+    // behind may follow. False after timeoutMs. Not for a thread in a nested loop.
     bool idle(int timeoutMs = 5000) const {
         DWORD_PTR answer = 0;
         return SendMessageTimeoutA(editor, WM_NULL, 0, 0, SMTO_NORMAL, UINT(timeoutMs), &answer) != 0;

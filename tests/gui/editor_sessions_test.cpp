@@ -30,8 +30,8 @@ using editorkit::Bytes;
 using editorkit::EditorSession;
 using editorkit::EditorWindows;
 
-// A screenshot of a session's step in screenshots/session-NAME/, once the editor has
-// done what it was given; with a panel open (a nested loop) at once.
+// A screenshot of a session's step in screenshots/session-NAME/, once the editor is
+// back in its loop; with a panel open (a nested loop) at once.
 void step(const EditorWindows& windows, const std::string& session, const std::string& name,
           bool panelOpen = false) {
     if (!panelOpen) windows.idle();
@@ -369,7 +369,8 @@ TEST_F(EditorSessions, AShowBuiltFromNothingRendersAsItsHandWrittenTwin) {
     ASSERT_EQ(runProgram(tool + " build " + quoted(jsonFile) + " -o " + quoted(twin)), 0) << json;
 
     // Rendered three ways over the same background: the frames are the same, at the
-    // keys and between them, where the ease and the brushes' strength tell.
+    // keys and between them, where the ease and the brushes' strength tell (hostsim
+    // writes its own kind of picture file, so its pixels are compared).
     const std::string background = checkerBackground();
     const std::string appliedFile = folder + "applied.twk";
     ASSERT_TRUE(editorkit::writeBytes(appliedFile, block));
@@ -405,6 +406,11 @@ TEST_F(EditorSessions, AShowBuiltFromNothingRendersAsItsHandWrittenTwin) {
             EXPECT_EQ(h, h0);
             EXPECT_TRUE(pixels == reference) << other << name << " differs from the hand-written show's frame";
         }
+        // The tool writes both files the same way: they are the same to the byte.
+        Bytes twinFile, savedFile;
+        ASSERT_TRUE(editorkit::readBytes(folder + "tool-twin" + name, twinFile));
+        ASSERT_TRUE(editorkit::readBytes(folder + "tool-saved" + name, savedFile));
+        EXPECT_TRUE(twinFile == savedFile) << name;
         if (frame == 30) plain = reference;
     }
     // The brushes act at frame 30: under the middle (where only the red and green
@@ -496,7 +502,19 @@ TEST_F(EditorSessions, RowsReorderedAndUndoneThenQuitLeaveTheBlock) {
     step(session, "rows", "6-undone");
 
     ASSERT_NO_FATAL_FAILURE(saveShowAs(session, saved, "Quenthaven Trundlewick - rows-saved"));
-    ASSERT_TRUE(session.command(commandQuitWithoutApplying));
+    // Quit through the File menu with the pointer: its title, then its last item,
+    // "Quit - DON'T Apply changes", where the open menu shows them on the screen.
+    HMENU bar = GetMenu(session.editor);
+    const auto clickMenuItem = [&](HMENU menu, int index) {
+        RECT r = {};
+        if (!GetMenuItemRect(session.editor, menu, UINT(index), &r)) return false;
+        return session.clickAt(GetDesktopWindow(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    ASSERT_TRUE(clickMenuItem(bar, 0));
+    ASSERT_TRUE(editorkit::waitFor([] { return IsWindowVisible(FindWindowA("#32768", nullptr)) != 0; }, 3000))
+        << session.describe("session-rows-file-menu");
+    step(session, "rows", "7-file-menu", true);
+    ASSERT_TRUE(clickMenuItem(GetSubMenu(bar, 0), 7));
     ASSERT_EQ(session.waitForEnd(), 1) << session.describe("session-rows-quit");
     EXPECT_EQ(session.block(), given) << "a run that was not applied changed the host's block";
 

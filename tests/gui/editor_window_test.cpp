@@ -61,41 +61,75 @@ TEST_F(EditorWindowTest, OpensWithTheMenusOfNoSettingsAndQuitKeepsTheShowButStor
     EditorSession session;
     open(session);
     EXPECT_EQ(session.title(), "Quenthaven Trundlewick");
+    // Every item of the menu bar: its text as shown, and its state with no settings.
     struct Item {
         int32_t id;
+        const char* text;
         bool checked, greyed;
     };
     const Item items[] = {
-        {commandLoadPicture, false, false},   {commandNewShow, false, false},
-        {commandLoadShow, false, false},      {commandSaveShow, false, false},
-        {commandApplyAndClose, false, false}, {commandQuitWithoutApplying, false, false},
-        {commandUndo, false, true},           {commandRedo, false, true},
-        {commandCut, false, true},
-        {commandPaste, false, true},          {commandDelete, false, true},
-        {commandChangePicture, false, false}, {commandDeletePicture, false, false},
-        {commandAutoAddKeys, true, false},    {commandShowMotionPath, false, false},
-        {commandFastDisplay, false, false},   {commandNormalImage, true, false},
-        {commandBlurBrush, false, false},     {commandNoColorBrush, false, false},
-        {commandLock, false, false},          {commandAspect4x3, true, false},
-        {commandAspect16x9, false, false},    {commandAdvancedOptions, false, false},
-        {commandShowTvSafe, false, false},    {commandStageZoomIn, false, false},
-        {commandEnlargeTimeline, false, false}, {commandViewHelp, false, false},
-        {commandAbout, false, false},
+        {commandLoadPicture, "Load Picture\tCtrl+L", false, false},
+        {commandNewShow, "New Show\tCtrl+N", false, false},
+        {commandLoadShow, "Load Show\tCtrl+O", false, false},
+        {commandSaveShow, "Save Show\tCtrl+S", false, false},
+        {commandApplyAndClose, "Apply Moves and Close\tCtrl+Q", false, false},
+        {commandQuitWithoutApplying, "Quit - DON'T Apply changes", false, false},
+        {commandUndo, "Undo\tCtrl+Z", false, true},
+        {commandRedo, "Redo\tCtrl+Y", false, true},
+        {commandCut, "Cut\tCtrl+X", false, true},
+        {commandCopy, "Copy\tCtrl+C", false, true},
+        {commandPaste, "Paste\tCtrl+V", false, true},
+        {commandDelete, "Delete", false, true},
+        {commandChangePicture, "Change Picture", false, false},
+        {commandDeletePicture, "Delete Picture", false, false},
+        {commandAutoAddKeys, "Auto-Add Keys", true, false},
+        {commandShowMotionPath, "Show Motion Path", false, false},
+        {commandFastDisplay, "Fast Display", false, false},
+        {commandNormalImage, "Normal Image", true, false},
+        {commandBlurBrush, "Blur Brush", false, false},
+        {commandPixelateBrush, "Pixelate Brush", false, false},
+        {commandDarkenBrush, "Darken Brush", false, false},
+        {commandLightenBrush, "Lighten Brush", false, false},
+        {commandTintBrush, "Tint Brush", false, false},
+        {commandNoColorBrush, "No Color Brush", false, false},
+        {commandLock, "Lock", false, false},
+        {commandAspect4x3, "4:3 Aspect Ratio", true, false},
+        {commandAspect16x9, "16:9 Aspect Ratio", false, false},
+        {commandAdvancedOptions, "Advanced Options", false, false},
+        {commandShowTvSafe, "Show TV Safe Area", false, false},
+        {commandStageZoomIn, "Stage Zoom In", false, false},
+        {commandStageZoomOut, "Stage Zoom Out", false, false},
+        {commandEnlargeTimeline, "Enlarge Timeline\tCtrl+>", false, false},
+        {commandContractTimeline, "Contract Timeline\tCtrl+<", false, false},
+        {commandViewHelp, "View Help", false, false},
+        {commandAbout, "About", false, false},
     };
+    // Copy depends on whether the timeline has drawn itself yet (below).
+    std::vector<std::string> wrong;
     for (const Item& item : items) {
-        SCOPED_TRACE(session.menuText(item.id));
-        ASSERT_NE(session.menuState(item.id), -1) << item.id;
-        EXPECT_EQ(session.checked(item.id), item.checked) << item.id;
-        EXPECT_EQ(session.greyed(item.id), item.greyed) << item.id;
+        if (session.menuText(item.id) != item.text) wrong.push_back(session.menuText(item.id) + " for " + item.text);
+        if (session.checked(item.id) != item.checked) wrong.push_back(std::string(item.text) + ": mark");
+        if (item.id != commandCopy && session.greyed(item.id) != item.greyed)
+            wrong.push_back(std::string(item.text) + ": greyed");
+    }
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+    // The menus from left to right and their item counts with the separators.
+    HMENU bar = GetMenu(session.editor);
+    const std::vector<std::pair<std::string, int>> menus = {{"File", 8},    {"Edit", 10},  {"Options", 3},
+                                                            {"Picture", 9}, {"Render", 4}, {"View", 7},
+                                                            {"Help", 2}};
+    ASSERT_EQ(GetMenuItemCount(bar), int(menus.size()));
+    for (size_t m = 0; m < menus.size(); ++m) {
+        char title[32] = "";
+        GetMenuStringA(bar, UINT(m), title, sizeof title, MF_BYPOSITION);
+        EXPECT_EQ(title, menus[m].first);
+        EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, int(m))), menus[m].second) << title;
     }
     // Once the timeline has drawn itself, key 0 stands under the current-time line at
     // frame 0: it can be copied, never cut or deleted.
     EXPECT_TRUE(editorkit::waitFor([&] { return !session.greyed(commandCopy); }, 3000));
     EXPECT_TRUE(session.greyed(commandCut));
     EXPECT_TRUE(session.greyed(commandDelete));
-    EXPECT_EQ(session.menuText(commandLoadPicture), "Load Picture\tCtrl+L");
-    EXPECT_EQ(session.menuText(commandEnlargeTimeline), "Enlarge Timeline\tCtrl+>");
-    EXPECT_EQ(session.menuText(commandQuitWithoutApplying), "Quit - DON'T Apply changes");
     guitest::takeScreenshot("editor-open");
 
     // Preferences changed during a run are stored even when the run is discarded.
@@ -235,8 +269,18 @@ TEST_F(EditorWindowTest, TheRenderCheckStepsWithoutEvaluatingAndTabFindsTheNextK
     ASSERT_TRUE(session.typeKeys("Home"));
     const std::vector<COLORREF> atFrameZero = readouts();
     ASSERT_TRUE(session.typeKeys(ten));
+    // The keys may still be arriving: the readouts are taken once they have moved
+    // off frame 0 and then stayed the same for ten looks in a row.
     std::vector<COLORREF> atFrameTen;
-    EXPECT_TRUE(editorkit::waitFor([&] { return (atFrameTen = readouts()) != atFrameZero; }, 3000))
+    int same = 0;
+    EXPECT_TRUE(editorkit::waitFor(
+        [&] {
+            const std::vector<COLORREF> now = readouts();
+            same = now == atFrameTen ? same + 1 : 0;
+            atFrameTen = now;
+            return now != atFrameZero && same >= 10;
+        },
+        5000))
         << "the readouts stayed at frame 0";
     InvalidateRect(session.editor, nullptr, FALSE);
     EXPECT_TRUE(editorkit::waitFor([&] { return readouts() == atFrameTen; }, 3000))
@@ -263,6 +307,40 @@ TEST_F(EditorWindowTest, TheRenderCheckStepsWithoutEvaluatingAndTabFindsTheNextK
     atTen.frame = 12;
     for (const KeyFrame& key : applied.keys[0])
         if (key.frame == 12) expectSameKey(key, atTen);
+}
+
+// Two keys a frame apart both stand under the current-time line at frame 60: one
+// Backspace deletes one of them, not both (its character must not delete again). The
+// comma key enlarges the timeline and the full-stop key contracts it, and the full
+// stop's character deletes nothing.
+TEST_F(EditorWindowTest, DeletionKeysActOnceAndTheCommaAndFullStopKeysScaleTheTimeline) {
+    writeShow({ShowPicture{picture, {testKey(0, 100, 120, 80, 60), testKey(60, 400, 300, 160, 120),
+                                     testKey(61, 410, 300, 160, 120)}}});
+    EditorSession session;
+    open(session);
+    ASSERT_TRUE(session.focusEditor());
+    const auto timelinePixels = [&] {
+        const RECT r = EditorWindows::clientRect(session.timeline);
+        std::vector<COLORREF> pixels;
+        for (int x = 0; x < r.right; x += 2) pixels.push_back(EditorWindows::pixel(session.timeline, x, 8));
+        return pixels;
+    };
+    ASSERT_TRUE(session.typeKeys("Home Tab BackSpace"));
+    ASSERT_TRUE(session.idle());
+    const std::vector<COLORREF> before = timelinePixels();
+    ASSERT_TRUE(session.typeKeys("comma"));
+    std::vector<COLORREF> enlarged;
+    EXPECT_TRUE(editorkit::waitFor([&] { return (enlarged = timelinePixels()) != before; }, 3000))
+        << "the comma key did not change the timeline's scale";
+    ASSERT_TRUE(session.typeKeys("period"));
+    EXPECT_TRUE(editorkit::waitFor([&] { return timelinePixels() == before; }, 3000))
+        << "the full-stop key did not bring the scale back";
+    ASSERT_TRUE(session.typeKeys("ctrl+q"));
+    ASSERT_EQ(session.waitForEnd(), 0) << session.describe("editor-window-deletion");
+    const editorkit::ReadShow applied = editorkit::readStoredShow(session.block());
+    ASSERT_TRUE(applied.ok);
+    ASSERT_EQ(applied.keys[0].size(), 2u) << "one Backspace and one full stop: exactly one key goes";
+    EXPECT_EQ(applied.keys[0][0].frame, 0);
 }
 
 TEST_F(EditorWindowTest, TheZoomMarksSetTheZoomAndTheApplyButtonActsOnlyWhenPressed) {

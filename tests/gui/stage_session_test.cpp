@@ -211,11 +211,13 @@ protected:
         out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
     }
 
-    // Starts the editor on the show with these settings and waits until the stage
-    // has painted its control strip.
+    // Starts the editor on the show with these settings (none: no settings file) and
+    // waits until the stage has painted its control strip.
     void open(const char* settingsText) {
         if (withoutPictures) writeFixtureShow();
-        {
+        if (!settingsText) {
+            DeleteFileA(settingsFile.c_str());  // no settings file at all
+        } else {
             std::ofstream settings(settingsFile, std::ios::binary | std::ios::trunc);
             settings << settingsText;
         }
@@ -574,6 +576,10 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
     EXPECT_TRUE(guitest::pumpUntil(
         [&] { return buttonSymbol(0) == white && buttonSymbol(1) == white && buttonSymbol(2) == white; }, 5000))
         << "the transport buttons did not all come up";
+    // Playback drew the frame alone; the stage is painted whole again after it, the
+    // frame's white outline with it.
+    EXPECT_TRUE(guitest::pumpUntil([&] { return screenPixel(frameX, frameY + 240) == white; }, 5000))
+        << "the stage was not painted again after playback";
     input("sleep 0.6 key Return sleep 0.2");
     guitest::takeScreenshot("stage_after_playback");
     applyAndRead();
@@ -591,7 +597,12 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
                 return &engine->tracks[picture][k];
         return nullptr;
     };
+    auto holds = [&](int32_t picture, int32_t frame) {
+        const std::vector<int32_t> frames = framesOf(picture);
+        return std::find(frames.begin(), frames.end(), frame) != frames.end();
+    };
     ASSERT_EQ(engine->keyCounts[0], 5) << testing::PrintToString(framesOf(0));
+    for (int32_t frame : {0, 10, 100, 148}) EXPECT_TRUE(holds(0, frame)) << frame << " in " << testing::PrintToString(framesOf(0));
     const KeyFrame* played = storedAt(0, {0, 10, 100, 148});
     ASSERT_TRUE(played) << testing::PrintToString(framesOf(0));
     EXPECT_GT(played->frame, 14) << "playback forwards went on";
@@ -607,6 +618,7 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
     expectKey(0, 0, 0, 200, 160, 96, 64, 0);
     // The star: keys at 0, 148 and where the stop button ended backward playback.
     ASSERT_EQ(engine->keyCounts[2], 3) << testing::PrintToString(framesOf(2));
+    for (int32_t frame : {0, 148}) EXPECT_TRUE(holds(2, frame)) << frame << " in " << testing::PrintToString(framesOf(2));
     const KeyFrame* back = storedAt(2, {0, 148});
     ASSERT_TRUE(back) << testing::PrintToString(framesOf(2));
     EXPECT_LT(back->frame, 144) << "playback backwards went on";
@@ -891,6 +903,16 @@ TEST_F(StageSession, AtHalfZoomTheStageHalvesTheFrameAndDragsGoTwiceAsFar) {
     applyAndRead();
     expectKey(0, 0, 0, 241, 180, 96, 64, 0);
     expectKey(0, 1, 100, 420, 300, 120, 80, 0);
+}
+
+TEST_F(StageSession, WithoutSettingsTheStageStartsPlain) {
+    hostArguments = " --source black";
+    open(nullptr);  // the frame's outline is found where zoom 1 places it
+    const ScreenArea area = screenArea(frameX, frameY, stageWidth, stageHeight);
+    ASSERT_TRUE(area.read);
+    EXPECT_EQ(area.at(frameX + 30, frameY + 240), RGB(0, 0, 0)) << "safe frames without the setting";
+    EXPECT_EQ(area.at(frameX + 61, frameY + 240), RGB(0, 0, 0));
+    EXPECT_FALSE(area.holds(frameX + 420, frameY + 300, 3, RGB(255, 0, 0))) << "a motion path without the setting";
 }
 
 TEST_F(StageSession, AClickOnAPathDotGoesToThatKey) {

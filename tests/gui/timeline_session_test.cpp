@@ -297,6 +297,19 @@ TEST_F(TimelineSession, TheEditMenuActsOnTheCurrentPicturesKeyUnderTheTimeLine) 
         EXPECT_EQ(at(firstDiscX, rowY(0)), disc(firstDiscX)) << "disc of key 0";
         for (int frame : {30, 120}) EXPECT_EQ(at(discX(frame), rowY(0)), disc(discX(frame))) << "disc of the key at " << frame;
     }
+    // A locked picture's keys are grey and never become selected through the time.
+    ASSERT_TRUE(session.command(commandLock));
+    ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, patience));
+    ASSERT_TRUE(scrubTo(30));
+    EXPECT_TRUE(editorkit::waitFor(
+        [&] {
+            return lineShown(frameX(30)) && at(discX(30), rowY(0)) == RGB(128, 128, 128) &&
+                   !session.enabled(commandCopy) && !session.enabled(commandCut) && !session.enabled(commandDelete);
+        },
+        patience))
+        << session.describe("timeline-locked-keys");
+    ASSERT_TRUE(session.command(commandLock));
+    ASSERT_TRUE(editorkit::waitFor([&] { return !session.checked(commandLock); }, patience));
     // The time on key 2: Delete takes that key and no other.
     ASSERT_TRUE(scrubTo(121));
     ASSERT_TRUE(editorkit::waitFor([&] { return session.enabled(commandDelete); }, patience));
@@ -380,14 +393,22 @@ TEST_F(TimelineSession, AKeyDragShowsItsMarkerAndEndsWithoutAChangeWhenTheShowCh
     guitest::takeScreenshot("timeline_session_released_over_stage");
     ASSERT_TRUE(moveAndRelease(frameX(72), rowY(0)));
     EXPECT_TRUE(lineAt(frameX(72)));
+    // Enter while the key at 120 is held stores a key at the time, 72, which takes
+    // the held key's index: the drag ends rather than move the new key.
+    ASSERT_TRUE(pressAndMove(frameX(120), rowY(0), frameX(135)));
+    ASSERT_TRUE(editorkit::waitFor([&] { return keyMarkerAt(frameX(135)); }, patience));
+    ASSERT_TRUE(EditorWindows::keys("Return"));
+    EXPECT_TRUE(becomes(discX(72), rowY(0), red)) << "no key stored at the time";
+    ASSERT_TRUE(moveAndRelease(frameX(140), rowY(0)));
+    EXPECT_TRUE(lineAt(frameX(140)));
     // A drag that goes on undisturbed moves the key, so the checks above can see one.
-    ASSERT_TRUE(pressAndMove(frameX(120), rowY(0), frameX(140)));
+    ASSERT_TRUE(pressAndMove(frameX(120), rowY(0), frameX(145)));
     ASSERT_TRUE(moveAndRelease(frameX(150), rowY(0)));
     EXPECT_TRUE(becomes(discX(150), rowY(0), red)) << "the moved key stands under the time line";
 
     const editorkit::ReadShow applied = apply();
     ASSERT_TRUE(applied.ok);
-    EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 30, 150}));
+    EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 30, 72, 150}));
     EXPECT_EQ(frames(applied, 1), (std::vector<int32_t>{0, 60, 90}));
     EXPECT_FALSE(applied.locked[0]);
 }

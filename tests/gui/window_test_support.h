@@ -47,14 +47,26 @@ inline bool unixProgramExists(const std::string& path) {
     return GetFileAttributesA(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Starts a Linux program with its arguments; false when it could not be started.
+// Starts a Linux program with its arguments; false when it could not be started. Its
+// standard streams are the null device: sharing the test's own would leave the
+// test's output failing once the program has run (seen with xdotool under Wine).
 inline bool startUnixProgram(const std::string& commandLine) {
     std::string line = commandLine;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE none = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                              OPEN_EXISTING, 0, nullptr);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
+    if (none != INVALID_HANDLE_VALUE) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = startup.hStdOutput = startup.hStdError = none;
+    }
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
+    const BOOL started =
+        CreateProcessA(nullptr, &line[0], nullptr, nullptr, none != INVALID_HANDLE_VALUE, 0, nullptr, nullptr,
+                       &startup, &process);
+    if (none != INVALID_HANDLE_VALUE) CloseHandle(none);
+    if (!started) return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;

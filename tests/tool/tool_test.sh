@@ -221,10 +221,18 @@ jobs)
   "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 3 --quiet <one.raw >piped3.raw
   "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 1 --quiet <one.raw >piped1.raw
   check "--jobs 3 --raw-in --raw-out equals one job" cmp -s piped1.raw piped3.raw
-  # On one core a raw input is read by the rendering process itself, not by a reader beside it.
-  taskset -c 0 "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 1 --quiet <one.raw >alone.raw
-  check "one process on one core: the same raw frames" cmp -s piped1.raw alone.raw
-  check "and not the input's" differs one.raw alone.raw
+  # Workers render straight from and into the slots they share; on one core one
+  # process reads, renders and writes each frame itself. Both give the same bytes,
+  # whole frames and fields alike.
+  for fields in none upper; do
+    taskset -c 0 "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --fields $fields --jobs 1 \
+      --quiet <one.raw >alone.raw
+    "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --fields $fields --jobs 3 --quiet <one.raw >shared.raw
+    check "--fields $fields: --jobs 3 gives the raw frames of one process on one core" cmp -s alone.raw shared.raw
+    check "--fields $fields: and not the input's" differs one.raw alone.raw
+  done
+  check "--fields none: one process on one core equals one job beside its reader" cmp -s piped1.raw <(
+    taskset -c 0 "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 1 --quiet <one.raw)
   # A show without pictures hands every raw frame back unchanged, at any --jobs.
   echo '{"length": 10, "pictures": []}' >empty.json
   for jobs in 1 3; do
