@@ -35,39 +35,70 @@ struct Lines {
     bool shiftLeft;
 };
 
-// Draws every line: finds the run of pixels inside the picture and blends it, or
-// samples its mask alpha for the brush.
-void drawLines(const SourceView& source, const Lines& l, int32_t amountByte, BrushFunction brush, BrushPass* pass) {
+// A line's walk at the scanned region's first column.
+LineWalk walkFor(const Lines& l, int32_t r) {
+    const double Y = l.R0 + l.sv * (r - l.firstLine) - l.halfH + l.Q;
+    LineWalk walk{l.sinForU * Y + l.P1, l.cosT * Y + l.P2, l.du, l.dv, l.uMax, l.vMax};
+    if (l.shiftLeft) {
+        walk.u += l.du * l.leftShift;
+        walk.v += l.dv * l.leftShift;
+    }
+    return walk;
+}
+
+// The positions along a line move steadily one way, so the pixels inside the picture
+// are one run: its first is found by stepping from the first column, each step
+// waiting on the one before. Two lines step side by side, which takes little longer
+// than one; then each goes on alone. Returns the columns of the two first pixels
+// inside (or the end), with the walks there.
+void firstInside(LineWalk& a, int32_t& ca, LineWalk& b, int32_t& cb, int32_t firstCol, int32_t endCol) {
+    int32_t c = firstCol;
+    while (c < endCol && !a.inside() && !b.inside()) {
+        a.step();
+        b.step();
+        ++c;
+    }
+    for (ca = c; ca < endCol && !a.inside(); ++ca) a.step();
+    for (cb = c; cb < endCol && !b.inside(); ++cb) b.step();
+}
+
+// Draws one line's run from column c: blends it, or samples its mask alpha for the
+// brush.
+void drawRun(const SourceView& source, const Lines& l, int32_t r, LineWalk& walk, int32_t c, int32_t amountByte,
+             BrushFunction brush, BrushPass* pass) {
+    uint8_t* pixel =
+        l.rows + static_cast<intptr_t>(l.height - 1 - r / l.rowFactor) * l.rowBytes + static_cast<intptr_t>(c) * 4;
+    if (brush == nullptr) {
+        blendRun(source, walk, pixel, l.endCol - c, amountByte);
+        return;
+    }
     uint8_t alphas[256];
-    for (int32_t r = l.firstLine; r < l.lineEnd; ++r) {
-        if (l.oneField && (r & 1) == l.skippedParity) continue;  // skipped lines still count in r
-        const double Y = l.R0 + l.sv * (r - l.firstLine) - l.halfH + l.Q;
-        LineWalk walk{l.sinForU * Y + l.P1, l.cosT * Y + l.P2, l.du, l.dv, l.uMax, l.vMax};
-        if (l.shiftLeft) {
-            walk.u += l.du * l.leftShift;
-            walk.v += l.dv * l.leftShift;
-        }
-        // The positions along a line move steadily one way, so the pixels inside the
-        // picture are one run: find its first, then draw until the first outside.
-        int32_t c = l.firstCol;
-        while (c < l.endCol && !walk.inside()) {
-            walk.step();
-            ++c;
-        }
-        uint8_t* pixel = l.rows + static_cast<intptr_t>(l.height - 1 - r / l.rowFactor) * l.rowBytes +
-                         static_cast<intptr_t>(c) * 4;
-        if (brush == nullptr) {
-            blendRun(source, walk, pixel, l.endCol - c, amountByte);
-            continue;
-        }
-        while (c < l.endCol) {
-            const int32_t wanted = l.endCol - c < 256 ? l.endCol - c : 256;
-            const int32_t n = sampleAlphaRun(source, walk, alphas, wanted);
-            if (n > 0) brush(*pass, pixel, c, r, alphas, n);
-            if (n < wanted) break;
-            c += n;
-            pixel += 4 * n;
-        }
+    while (c < l.endCol) {
+        const int32_t wanted = l.endCol - c < 256 ? l.endCol - c : 256;
+        const int32_t n = sampleAlphaRun(source, walk, alphas, wanted);
+        if (n > 0) brush(*pass, pixel, c, r, alphas, n);
+        if (n < wanted) break;
+        c += n;
+        pixel += 4 * n;
+    }
+}
+
+// Draws every line, in order, finding the runs of two at a time.
+void drawLines(const SourceView& source, const Lines& l, int32_t amountByte, BrushFunction brush, BrushPass* pass) {
+    // Lines of the skipped field still count in r.
+    auto drawn = [&](int32_t r) {
+        while (r < l.lineEnd && l.oneField && (r & 1) == l.skippedParity) ++r;
+        return r;
+    };
+    for (int32_t r = drawn(l.firstLine); r < l.lineEnd;) {
+        const int32_t next = drawn(r + 1);
+        LineWalk a = walkFor(l, r), b = walkFor(l, next < l.lineEnd ? next : r);
+        int32_t ca, cb;
+        firstInside(a, ca, b, cb, l.firstCol, l.endCol);
+        drawRun(source, l, r, a, ca, amountByte, brush, pass);
+        if (next >= l.lineEnd) break;
+        drawRun(source, l, next, b, cb, amountByte, brush, pass);
+        r = drawn(next + 1);
     }
 }
 

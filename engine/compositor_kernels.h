@@ -23,6 +23,7 @@
 #pragma once
 #include <immintrin.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -387,6 +388,33 @@ ALWAYS_INLINE int fourInside(const LineWalk& w, double u0, double v0, double* us
     return _mm256_movemask_pd(inside);
 }
 
+// The same four positions where they are known to lie inside.
+ALWAYS_INLINE void fourPositions(const LineWalk& w, double u0, double v0, double* us, double* vs, __m256d& u,
+                                 __m256d& v) {
+    us[0] = u0, us[1] = u0 + w.du, us[2] = us[1] + w.du, us[3] = us[2] + w.du;
+    vs[0] = v0, vs[1] = v0 + w.dv, vs[2] = vs[1] + w.dv, vs[3] = vs[2] + w.dv;
+    u = _mm256_setr_pd(us[0], us[1], us[2], us[3]);
+    v = _mm256_setr_pd(vs[0], vs[1], vs[2], vs[3]);
+}
+
+// How many positions from the walk's (inside) on surely lie inside, found from the
+// straight line they follow rather than by testing each. Accumulating k steps strays
+// from u + k du by at most k half units in the last place of values below 2^14, far
+// less than 2^-20 for any line the frame can hold, so a position whose straight-line
+// value keeps 2^-10 from every edge is inside; one step less covers the rounding of
+// the division.
+ALWAYS_INLINE int32_t surelyInside(const LineWalk& w, int32_t count) {
+    constexpr double edge = 1.0 / 1024;
+    double steps = count;
+    const double reaches[2][3] = {{w.u, w.du, w.uMax}, {w.v, w.dv, w.vMax}};
+    for (const auto& r : reaches) {
+        if (r[1] > 0) steps = std::fmin(steps, (r[2] - edge - r[0]) / r[1]);
+        if (r[1] < 0) steps = std::fmin(steps, (r[0] - edge) / -r[1]);
+    }
+    if (!(steps >= 1) || count > 65536) return 0;  // also when not a number
+    return static_cast<int32_t>(steps);  // the position at this many steps on is the last sure
+}
+
 // The run ends among four positions: `one` takes the first ones inside one by one,
 // then the walk stands at the first outside. Returns how many were inside.
 template <typename One>
@@ -452,6 +480,8 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
     if (mask != 15) return finishFour(s, w, us, vs, mask, one(0));
     FourTaps current;
     gatherFour<Adjacent>(s, us, vs, u, v, current);
+    // Pixels below `sure` need no test (the positions at sure and beyond still do).
+    const int32_t sure = surelyInside(w, count);
     int32_t n = 0;  // the first of the four pixels in `current`, all inside
     for (;;) {
         const double u0 = us[3] + w.du, v0 = vs[3] + w.dv;
@@ -461,7 +491,10 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
             w.v = v0;
             return n + 4 + blendBatches<true, true>(s, w, Taps{}, pixels + 4 * (n + 4), count - n - 4, keep);
         }
-        mask = fourInside(w, u0, v0, us, vs, u, v);
+        if (n + 8 <= sure)
+            fourPositions(w, u0, v0, us, vs, u, v);
+        else
+            mask = fourInside(w, u0, v0, us, vs, u, v);
         if (mask != 15) {
             blendBilinearFour<Level>(pixels + 4 * n, current, wideKeep);
             return n + 4 + finishFour(s, w, us, vs, mask, one(n + 4));

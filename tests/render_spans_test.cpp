@@ -18,8 +18,8 @@ namespace {
 using Random = SeededRandom;
 
 // Quarters of flat colour, one-step ramps, two-level steps and noise; alpha likewise.
-void paintPatches(Image& image, Random& random) {
-    ASSERT_TRUE(image.allocate(48, 40, 32));
+void paintPatches(Image& image, Random& random, int32_t width = 48, int32_t height = 40) {
+    ASSERT_TRUE(image.allocate(width, height, 32));
     for (int32_t row = 0; row < image.height(); ++row) {
         uint8_t* p = image.pixels + static_cast<size_t>(row) * image.rowBytes();
         for (int32_t c = 0; c < image.width(); ++c, p += 4) {
@@ -101,6 +101,51 @@ TEST(RenderSpans, LinesBesideWholeNumbersMatchThePlainFormula) {
                     << "line " << line << " pixel " << n << ": " << bytes(produced, n) << " against "
                     << bytes(expected, n);
         }
+    }
+    usePixelPath(best);
+}
+
+// Long runs whose straight line meets an edge exactly, or a hair either side of it,
+// after any number of pixels: the loops may skip their tests while a run is far from
+// the edges, and must still stop at the very pixel the plain walk stops at.
+TEST(RenderSpans, LongRunsStopWhereThePlainWalkLeavesThePicture) {
+    Random random{77};
+    Image picture;
+    paintPatches(picture, random, 300, 200);
+    const SourceView source{picture.pixels, picture.rowBytes(), picture.width(), picture.height(), 1, 1};
+    const double uMax = picture.width() - 1, vMax = picture.height() - 1;
+    // Steps across and down; which coordinate meets its edge.
+    const struct {
+        double du, dv;
+        bool acrossEnds;
+    } lines[] = {{0.5, 0.25, true}, {-0.75, 0.5, true}, {1.0 / 3, -0.125, true}, {0.25, 0, true},
+                 {0.125, 0.875, false}, {-0.5, -1.0 / 3, false}, {0.8660254037844386, -0.5, true}};
+    const double hairs[] = {0.0, 1e-12, -1e-12, 3e-6, -3e-6};
+    const PixelPath best = bestPixelPath();
+    for (int32_t path = 0; path <= static_cast<int32_t>(best); ++path) {
+        usePixelPath(static_cast<PixelPath>(path));
+        for (const auto& line : lines)
+            for (int32_t k = 5; k < 90; ++k)
+                for (double hair : hairs) {
+                    SCOPED_TRACE(testing::Message() << pixelPathName(static_cast<PixelPath>(path)) << " du " << line.du
+                                                    << " dv " << line.dv << " edge after " << k << " hair " << hair);
+                    // The ending coordinate starts k steps before its edge; the other one
+                    // in the middle, where it stays.
+                    double u = uMax / 2, v = vMax / 2;
+                    const double d = line.acrossEnds ? line.du : line.dv, limit = line.acrossEnds ? uMax : vMax;
+                    const double start = (d > 0 ? limit : 0.0) - k * d + hair;
+                    (line.acrossEnds ? u : v) = start < 0 ? 0 : (start > limit ? limit : start);
+                    LineWalk walk{u, v, line.du, line.dv, uMax, vMax};
+                    std::vector<uint8_t> produced(4 * 200, 90), expected(4 * 200, 90);
+                    int32_t inside = 0;
+                    for (; inside < 200 && u >= 0 && u <= uMax && v >= 0 && v <= vMax;
+                         ++inside, u += line.du, v += line.dv)
+                        plainPixel(source, u, v, &expected[4 * inside], 0);
+                    ASSERT_EQ(blendRun(source, walk, produced.data(), 200, 0), inside);
+                    ASSERT_EQ(walk.u, u);
+                    ASSERT_EQ(walk.v, v);
+                    ASSERT_EQ(produced, expected);
+                }
     }
     usePixelPath(best);
 }
