@@ -14,6 +14,9 @@ check() {  # check DESCRIPTION CONDITION...
 pixels() { tail -c +55 "$1"; }   # a 32-bit BMP's rows, after its 54-byte header
 same_pixels() { cmp -s <(pixels "$1") <(pixels "$2"); }
 differs() { ! cmp -s "$1" "$2"; }
+# A command's prefix to run it on one core: the first this test may use (a CI's CPU
+# set may lack core 0).
+one_core=(taskset -c "$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')")
 # Waits at most a minute for a background process of its own session, then ends
 # that session; returns the process's status (137 when it had to be ended).
 wait_bounded() {
@@ -225,14 +228,14 @@ jobs)
   # process reads, renders and writes each frame itself. Both give the same bytes,
   # whole frames and fields alike.
   for fields in none upper; do
-    taskset -c 0 "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --fields $fields --jobs 1 \
+    "${one_core[@]}" "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --fields $fields --jobs 1 \
       --quiet <one.raw >alone.raw
     "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --fields $fields --jobs 3 --quiet <one.raw >shared.raw
     check "--fields $fields: --jobs 3 gives the raw frames of one process on one core" cmp -s alone.raw shared.raw
     check "--fields $fields: and not the input's" differs one.raw alone.raw
   done
   check "--fields none: one process on one core equals one job beside its reader" cmp -s piped1.raw <(
-    taskset -c 0 "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 1 --quiet <one.raw)
+    "${one_core[@]}" "$tool" render show.twk --raw-in --raw-out --size 96x64 --frames 0:9 --jobs 1 --quiet <one.raw)
   # A show without pictures hands every raw frame back unchanged, at any --jobs.
   echo '{"length": 10, "pictures": []}' >empty.json
   for jobs in 1 3; do
@@ -394,7 +397,7 @@ interrupt)
   "$tool" render show.twk --raw-out --pattern moving --size 64x48 --frames 0:2 --jobs 1 --quiet >three.raw
   for case in "INT 130 group 4" "TERM 143 parent 4" "TERM 143 parent 1" "INT 130 group alone"; do
     read -r sig code whom jobs <<<"$case"
-    run=("$tool"); [ "$jobs" = alone ] && run=(taskset -c 0 "$tool") jobs=1
+    run=("$tool"); [ "$jobs" = alone ] && run=("${one_core[@]}" "$tool") jobs=1
     rm -f feed piped.raw && mkfifo feed
     (cat three.raw; exec sleep 600) >feed &
     feeder=$!
