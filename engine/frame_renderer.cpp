@@ -20,8 +20,12 @@ int32_t renderFrame(int32_t frame, int32_t fieldMode, bool fieldFlag, Image& des
     // The clip's frame under everything. During Execute the host has already put the
     // frame being processed into its source buffer; in the editor it is the frame the
     // editor shows. With fast display the frame fetched last is reused.
-    if (!engine->fastDisplay) fetchSourceFrame(editorState.currentFrame, engine->backgroundImage);
-    engine->backgroundImage.scaleInto(&destination, 0, 0);
+    // A source of the destination's own size goes straight in during Execute: the
+    // resample would only copy it once more.
+    if (engine->fastDisplay || !copyExecuteSourceInto(destination)) {
+        if (!engine->fastDisplay) fetchSourceFrame(editorState.currentFrame, engine->backgroundImage);
+        engine->backgroundImage.scaleInto(&destination, 0, 0);
+    }
 
     int32_t lineMode = everyLine;
     bool halfFrame = false;

@@ -165,6 +165,16 @@ int16_t execute(VideoRecord& record) {
     if (width < 1 || height < 1 || width > maxPictureSide || height > maxPictureSide || !firstRow)
         return executeFailed;
     if (!workImage.allocate(int32_t(width), int32_t(height), 32)) return executeFailed;
+    // A destination laid out like the work image's own rows is drawn into where it
+    // lies: the work image lends it its header for the one render, and the frame is
+    // not copied over afterwards.
+    if (rowStep == workImage.rowBytes()) {
+        uint8_t* own = workImage.pixels;
+        workImage.pixels = firstRow;
+        renderFrame(record.part, fieldMode, fieldMode != 2, workImage);
+        workImage.pixels = own;
+        return 0;
+    }
     renderFrame(record.part, fieldMode, fieldMode != 2, workImage);
 
     int32_t bytes = int32_t(width) * 4;
@@ -211,7 +221,19 @@ int32_t frameRateFromTimeBase(int32_t scale, int32_t sampleSize) {
     return int32_t(uint32_t(100) * uint32_t(scale)) / sampleSize;
 }
 
-bool fetchSourceFrame(int32_t frame, Image& target) {
+namespace {
+
+// The host's source buffer of the current call: its first row, row step and size.
+struct SourceRows {
+    const uint8_t* firstRow = nullptr;
+    int32_t rowStep = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Reads the source buffer's layout, after asking the host for `frame` during Setup;
+// false when there is no source or its size is outside what an Image can hold.
+bool readSourceRows(int32_t frame, SourceRows& rows) {
     VideoRecord* record = currentRecord();
     if (!record || !record->source) return false;
     const FrameBufferSuite* frames = frameSuite(*record);
@@ -224,13 +246,36 @@ bool fetchSourceFrame(int32_t frame, Image& target) {
     }
     int64_t width = int64_t(bounds.right) - bounds.left;
     int64_t height = int64_t(bounds.bottom) - bounds.top;
-    int32_t rowStep = frames->getFrameRowBytes(record->source);
-    const uint8_t* firstRow = frames->getFramePixels(record->source);
-    if (!firstRow || width < 1 || height < 1 || width > maxPictureSide || height > maxPictureSide)
+    rows.rowStep = frames->getFrameRowBytes(record->source);
+    rows.firstRow = frames->getFramePixels(record->source);
+    if (!rows.firstRow || width < 1 || height < 1 || width > maxPictureSide || height > maxPictureSide)
         return false;
-    if (!target.allocate(int32_t(width), int32_t(height), 32)) return false;
-    for (int32_t i = 0; i < int32_t(height); ++i)
-        std::memcpy(target.rowPointer(i), firstRow + int64_t(i) * rowStep, size_t(width) * 4);
+    rows.width = int32_t(width);
+    rows.height = int32_t(height);
+    return true;
+}
+
+// Row by row; memmove because a host may hand the same buffer as source and destination.
+void copySourceRows(const SourceRows& rows, Image& target) {
+    for (int32_t i = 0; i < rows.height; ++i)
+        std::memmove(target.rowPointer(i), rows.firstRow + int64_t(i) * rows.rowStep, size_t(rows.width) * 4);
+}
+
+}  // namespace
+
+bool fetchSourceFrame(int32_t frame, Image& target) {
+    SourceRows rows;
+    if (!readSourceRows(frame, rows)) return false;
+    if (!target.allocate(rows.width, rows.height, 32)) return false;
+    copySourceRows(rows, target);
+    return true;
+}
+
+bool copyExecuteSourceInto(Image& target) {
+    if (hostCall.selector != selectorExecute || target.depth() != 32) return false;
+    SourceRows rows;
+    if (!readSourceRows(0, rows) || rows.width != target.width() || rows.height != target.height()) return false;
+    copySourceRows(rows, target);
     return true;
 }
 

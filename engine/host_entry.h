@@ -31,6 +31,11 @@ int32_t frameRateFromTimeBase(int32_t scale, int32_t sampleSize);
 // callBack first fills the source with that frame.
 bool fetchSourceFrame(int32_t frame, Image& target);
 
+// During Execute, copies the host's source frame straight into a 32-bit target of
+// the same size (what fetching and resampling it would give); false, touching
+// nothing, at any other time or size.
+bool copyExecuteSourceInto(Image& target);
+
 // Writes the engine's show into the record's settings block, asking the host for a
 // larger block when the show does not fit; false when no block could hold it.
 bool storeShowInBlock(VideoRecord& record);

@@ -150,20 +150,46 @@ protected:
             }
         return n;
     }
+    // A 640 x 480 host holding a show of `pictures` pictures over the pattern.
+    void loadShow(SimulatedHost& host, int32_t pictures, SourcePattern pattern) {
+        std::vector<uint8_t> block = showBlock(pictures, 1);
+        host.setFrameSize(640, 480);
+        host.setPattern(pattern);
+        host.loadBlock(block.data(), int32_t(block.size()));
+    }
     std::string folder;
 };
 
 TEST_F(HostBlock, ExecuteRendersEveryPictureOfALoadedBlock) {
-    std::vector<uint8_t> block = showBlock(3, 1);
     SimulatedHost host(xFilter);
-    host.setFrameSize(640, 480);
-    host.setPattern(SourcePattern::black);
-    host.loadBlock(block.data(), int32_t(block.size()));
+    loadShow(host, 3, SourcePattern::black);
     EXPECT_EQ(host.execute(0), 0);
     ASSERT_NE(showEngine, nullptr);
     EXPECT_EQ(showEngine->pictureCount, 3);
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_GT(pixelsOf(host.destination(), colour(i)), 30 * 30) << "picture " << i << " is drawn";
+}
+
+// A host whose destination rows are padded gets, row for row, the frame a packed
+// destination gets, and the bytes past each row stay the host's own.
+TEST_F(HostBlock, PaddedDestinationRowsGetTheSameFrameAsPackedOnes) {
+    SimulatedHost host(xFilter);
+    loadShow(host, 3, SourcePattern::gradient);
+    ASSERT_EQ(host.execute(0), 0);
+    HostFrameBuffer& destination = host.destination();
+    ASSERT_GT(pixelsOf(destination, colour(0)), 30 * 30);
+    const std::vector<uint8_t> packed = destination.pixels;
+    const int32_t rowBytes = destination.width() * 4;
+
+    constexpr int32_t padding = 12;
+    destination.rowBytes = rowBytes + padding;
+    destination.pixels.assign(size_t(destination.rowBytes) * size_t(destination.height()), 0x77);
+    ASSERT_EQ(host.execute(0), 0);
+    for (int32_t y = 0; y < destination.height(); ++y) {
+        ASSERT_EQ(std::memcmp(destination.row(y), packed.data() + size_t(y) * size_t(rowBytes), size_t(rowBytes)), 0)
+            << "row " << y;
+        for (int32_t i = 0; i < padding; ++i) ASSERT_EQ(destination.row(y)[rowBytes + i], 0x77) << "row " << y;
+    }
 }
 
 TEST_F(HostBlock, ExecuteReadsTheBlockOnlyWhenItsStampChanges) {
