@@ -169,9 +169,9 @@ ALWAYS_INLINE void blendFourAsTheyAre(uint8_t* pixels, __m128i sources, __m128i 
 // The same blend of four samples given as sixteen 16-bit lanes, in one wide vector.
 ALWAYS_INLINE void blendFourWords(uint8_t* pixels, __m256i samples, __m256i keep) {
     const __m256i destination = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)));
-    __m256i alpha = _mm256_shufflelo_epi16(samples, 0xFF);
-    alpha = _mm256_shufflehi_epi16(alpha, 0xFF);
-    const __m256i weight = _mm256_srli_epi16(_mm256_mullo_epi16(alpha, keep), 8);
+    const __m256i eachAlpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                               6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i weight = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(samples, eachAlpha), keep), 8);
     const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), weight);
     const __m256i sum =
         _mm256_add_epi16(_mm256_mullo_epi16(samples, weight), _mm256_mullo_epi16(destination, inverse));
@@ -330,8 +330,7 @@ ALWAYS_INLINE bool combineFourSingle(const FourTaps& f, __m256i& samples) {
     const __m256 margin = _mm256_set1_ps(1.0f / 4096);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i noAcross = Level ? _mm256_castps_si256(_mm256_cmp_ps(fx, _mm256_setzero_ps(), _CMP_EQ_OQ)) : zero;
-    __m256i agree = _mm256_set1_epi32(-1);
-    __m256i values[2];
+    __m256i lows[2], highs[2];
     for (int pair = 0; pair < 2; ++pair) {
         // Channels k and k + 1 of the half's two pixels, from their left or right taps.
         const char k = static_cast<char>(2 * pair), r = static_cast<char>(2 * pair + 4);
@@ -344,22 +343,25 @@ ALWAYS_INLINE bool combineFourSingle(const FourTaps& f, __m256i& samples) {
         // Differences of whole numbers are exact in either precision.
         const __m256i across = _mm256_sub_epi32(tr, tl), acrossBelow = _mm256_sub_epi32(br, bl);
         const __m256i down = _mm256_sub_epi32(bl, tl);
-        const __m256i acrossFlat = _mm256_cmpeq_epi32(_mm256_or_si256(across, acrossBelow), zero);
-        const __m256i flat = _mm256_and_si256(_mm256_cmpeq_epi32(down, zero),
-                                              Level ? _mm256_or_si256(acrossFlat, noAcross) : acrossFlat);
+        const __m256i flat =
+            Level ? _mm256_and_si256(_mm256_cmpeq_epi32(down, zero),
+                                     _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_or_si256(across, acrossBelow), zero),
+                                                     noAcross))
+                  : _mm256_cmpeq_epi32(_mm256_or_si256(_mm256_or_si256(across, acrossBelow), down), zero);
         const __m256 upper = _mm256_cvtepi32_ps(tl) + _mm256_cvtepi32_ps(across) * fx;
         const __m256 lower = _mm256_cvtepi32_ps(bl) + _mm256_cvtepi32_ps(acrossBelow) * fx;
         const __m256 value = upper + (lower - upper) * fy;
         const __m256 reach = _mm256_andnot_ps(_mm256_castsi256_ps(flat), margin);
-        const __m256i low = _mm256_cvttps_epi32(value - reach), high = _mm256_cvttps_epi32(value + reach);
-        agree = _mm256_and_si256(agree, _mm256_cmpeq_epi32(low, high));
-        values[pair] = low;
+        lows[pair] = _mm256_cvttps_epi32(value - reach);
+        highs[pair] = _mm256_cvttps_epi32(value + reach);
     }
-    if (_mm256_movemask_epi8(agree) != -1) return false;
+    // Both ends lie in 0..255, so they compare alike as 16-bit lanes, all at once.
+    const __m256i low = _mm256_packus_epi32(lows[0], lows[1]);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(low, _mm256_packus_epi32(highs[0], highs[1]))) != -1) return false;
     // Per half: blue, green of both pixels, then red, alpha; into each pixel's order.
     const __m256i order = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15,
                                            0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
-    samples = _mm256_shuffle_epi8(_mm256_packus_epi32(values[0], values[1]), order);
+    samples = _mm256_shuffle_epi8(low, order);
     return true;
 }
 
