@@ -90,7 +90,8 @@ void drawReadoutGroup(EditorWindow& editor, const RECT& client, const KeyFrame& 
     const StageView* stage = currentStage();
     drawBackgroundAt(left, b - tileSize);
     drawZoomMarks(left, b, stage ? stage->stageScale : 1.0f);
-    drawReadouts(left, b, state);
+    // No picture, no state to read out: the slot's defaults would show a phantom.
+    if (showEngine && showEngine->currentPicture < showEngine->pictureCount) drawReadouts(left, b, state);
     editor.applyButton.placeButton(Rect{left + 57, b - 70, left + 75, b - 52});
     drawFrameRate(right, b);
     if (timeline) {

@@ -1,7 +1,8 @@
 // The stage's arithmetic: handles under the pointer, Shift-click picking, what move,
 // size and rotate drags and the arrow and page keys do to a working state, the gauge,
 // the key dots, the frame's place in the view, the TV-safe frames, the view's place
-// over the editor, and the motion path's sample frames.
+// over the editor, the motion path's sample frames, and the frame a typed timecode
+// gives.
 #include "views/stage_geometry.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/host_entry.h"
 #include "test_keys.h"
 
 namespace {
@@ -340,6 +342,28 @@ TEST(StageGeometryTest, MotionPathSamples) {
     for (int j = 0; j <= 16; ++j) EXPECT_EQ(pathSampleFrame(0, 8, j), short8[j]) << j;
     EXPECT_EQ(pathSampleFrame(100, 116, 16), 116);
     EXPECT_EQ(pathSampleFrame(100, 116, 3), 103);
+}
+
+TEST(StageGeometryTest, ATypedTimecodeStaysOnTheShowsFrames) {
+    const int32_t keptRate = frameRate100;
+    frameRate100 = 3000;
+    struct Case {
+        int32_t current;
+        const char* text;
+        int32_t length, frame;
+    };
+    const Case cases[] = {
+        {0, "+0:10", 150, 10},        // ten frames on
+        {40, "-1:00", 150, 10},       // one second back
+        {0, "00:00:04:29", 150, 149}, // the last frame itself
+        {0, "00:00:05:00", 150, 149}, // the frame after the end is not the show's
+        {100, "+10:00", 150, 149},    // far beyond the end: the last frame
+        {10, "-1:00", 150, 0},        // before the start: the first frame
+        {0, "+0:10", 0, 0},           // a show of no length has only frame 0
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(typedTimecodeFrame(c.current, c.text, c.length), c.frame) << c.current << " " << c.text;
+    frameRate100 = keptRate;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/interpolation.h"
+#include "platform/timecode.h"
 
 namespace {
 
@@ -208,3 +209,10 @@ int32_t pathSampleFrame(int32_t t0, int32_t t1, int32_t j) {
     return truncated(double(t0) + truncated(j * step));
 }
 
+
+int32_t typedTimecodeFrame(int32_t current, const char* text, int32_t showLength) {
+    int32_t frame = current;
+    parseTimecode(frame, text);
+    const int32_t last = showLength > 0 ? showLength - 1 : 0;
+    return frame < 0 ? 0 : frame > last ? last : frame;
+}

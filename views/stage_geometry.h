@@ -103,3 +103,8 @@ Rect stageLayout(const Rect& owner, int32_t scrollArrowWidth, int32_t captionAnd
 // The frame of sample j (0..16) of the motion path between keys at frames t0 and t1.
 int32_t pathSampleFrame(int32_t t0, int32_t t1, int32_t j);
 
+
+// The frame a timecode typed into the stage's box asks for: the text read from
+// current (relative when it starts with a sign), then held to the frames the show
+// has, 0 .. showLength - 1, so that Enter never stores a key past the show's end.
+int32_t typedTimecodeFrame(int32_t current, const char* text, int32_t showLength);

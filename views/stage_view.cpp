@@ -204,8 +204,7 @@ void onDoubleClick(StageView& stage, int32_t lParam) {
     formatTimecode(editorState.currentFrame, false, text, sizeof text);
     // Owned by the stage, so that the stage has the keys again when the prompt ends.
     promptText(text, "Timecode", "Type Timecode", "", &stage);
-    int32_t frame = editorState.currentFrame;
-    parseTimecode(frame, text);
+    const int32_t frame = typedTimecodeFrame(editorState.currentFrame, text, showEngine->showLength);
     if (currentStage() == &stage) showEngine->setCurrentFrame(frame, true);
 }
 

@@ -101,6 +101,7 @@ void drawTracks(TimelineView& t) {
         if (i < 0 || i >= pictureSlots) continue;
         const bool locked = e.locked[i] != 0;
         const bool current = i == e.currentPicture;
+        const bool inShow = i < e.pictureCount;
         const bool yellowRow = expanded && current;
         const Colour text = locked ? darkGrey : black;
         const Rect r = {4, timelineRowTopY(row), t.contentWidth, timelineRowTopY(row) + timelineRowHeight};
@@ -136,11 +137,13 @@ void drawTracks(TimelineView& t) {
             }
 
             // Only the current, unlocked picture's keys can be selected: another row's
-            // key must never let Cut or Delete reach the current picture's track.
-            const bool selectable = current && !locked;
+            // key must never let Cut or Delete reach the current picture's track. The
+            // slot drawn for an empty show holds no picture: its key is never selected
+            // nor marked, so the Edit menu offers nothing for it.
+            const bool selectable = current && !locked && inShow;
             const bool underCursor = cursorOnKeyMark(cursorX, left);
             int32_t image;
-            if (key.marked != 0 || (underCursor && selectable)) {
+            if ((key.marked != 0 && inShow) || (underCursor && selectable)) {
                 image = yellowRow ? keySelectedOnYellow : keySelectedOnCyan;
                 if (selectable) e.selectedKey = j;
             } else if (locked) {

@@ -299,6 +299,46 @@ protected:
         return screenPixel(r.left + 8, r.top + 9);
     }
 
+    // A double click on the timecode box opens the prompt, which shows the time now
+    // (shownFirst); the text typed over it is confirmed with Enter.
+    void typeTimecode(const std::string& text, const char* shownFirst) {
+        const Rect box = screenRect(timecodeBox());
+        input("mousemove " + std::to_string(box.left + 20) + " " + std::to_string(box.top + 8) +
+              " sleep 0.05 click --repeat 2 --delay 80 1");
+        HWND prompt = nullptr;
+        ASSERT_TRUE(guitest::pumpUntil(
+            [&] {
+                for (HWND w : windowsOf(processId)) {
+                    char title[64] = "";
+                    GetWindowTextA(w, title, sizeof title);
+                    if (std::string(title) == "Timecode") prompt = w;
+                }
+                return prompt != nullptr;
+            },
+            10000))
+            << "no Timecode prompt\n" << describe(windowsOf(processId));
+        HWND field = FindWindowExA(prompt, nullptr, "Edit", nullptr);
+        ASSERT_TRUE(field);
+        auto fieldText = [&] {
+            char now[64] = "";
+            DWORD_PTR length = 0;
+            SendMessageTimeoutA(field, WM_GETTEXT, sizeof now, reinterpret_cast<LPARAM>(now), SMTO_ABORTIFHUNG, 5000,
+                                &length);
+            return std::string(now);
+        };
+        EXPECT_EQ(fieldText(), shownFirst);
+        RECT fieldRect;
+        GetWindowRect(field, &fieldRect);
+        guitest::takeScreenshot("stage_timecode_prompt");
+        input("mousemove " + std::to_string(fieldRect.left + 10) + " " +
+              std::to_string((fieldRect.top + fieldRect.bottom) / 2) +
+              " sleep 0.05 click 1 sleep 0.1 key End shift+Home sleep 0.05 type " + text);
+        // The typed text has reached the field before Enter confirms it.
+        ASSERT_TRUE(guitest::pumpUntil([&] { return fieldText() == text; }, 10000)) << "the field holds " << fieldText();
+        input("key Return");
+        ASSERT_TRUE(guitest::pumpUntil([&] { return !IsWindow(prompt) || !IsWindowVisible(prompt); }, 10000));
+    }
+
     // One gesture: xdotool with these commands, then waits until it has run.
     void input(const std::string& commands) {
         ASSERT_TRUE(runShell("/usr/bin/xdotool " + commands)) << "xdotool did not finish: " << commands;
@@ -504,45 +544,8 @@ TEST_F(StageSession, DragsEndWhereTheStageCannotSeeTheRelease) {
 TEST_F(StageSession, TimecodePromptAndPlayback) {
     open(pathAndSafeFrames);
     // A double click on the timecode box asks for a time; +0:10 is ten frames on.
-    const Rect box = screenRect(timecodeBox());
-    input("mousemove " + std::to_string(box.left + 20) + " " + std::to_string(box.top + 8) +
-          " sleep 0.05 click --repeat 2 --delay 80 1");
-    HWND prompt = nullptr;
-    ASSERT_TRUE(guitest::pumpUntil(
-        [&] {
-            for (HWND w : windowsOf(processId)) {
-                char title[64] = "";
-                GetWindowTextA(w, title, sizeof title);
-                if (std::string(title) == "Timecode") prompt = w;
-            }
-            return prompt != nullptr;
-        },
-        10000))
-        << "no Timecode prompt\n" << describe(windowsOf(processId));
-    HWND field = FindWindowExA(prompt, nullptr, "Edit", nullptr);
-    ASSERT_TRUE(field);
-    char shown[64] = "";
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(field, WM_GETTEXT, sizeof shown, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 5000,
-                        &copied);
-    EXPECT_STREQ(shown, "00:00:00:00");
-    RECT fieldRect;
-    GetWindowRect(field, &fieldRect);
-    guitest::takeScreenshot("stage_timecode_prompt");
-    input("mousemove " + std::to_string(fieldRect.left + 10) + " " +
-          std::to_string((fieldRect.top + fieldRect.bottom) / 2) +
-          " sleep 0.05 click 1 sleep 0.1 key End shift+Home sleep 0.05 type +0:10");
-    // The typed text has reached the field before Enter confirms it.
-    auto fieldText = [&] {
-        char now[64] = "";
-        DWORD_PTR length = 0;
-        SendMessageTimeoutA(field, WM_GETTEXT, sizeof now, reinterpret_cast<LPARAM>(now), SMTO_ABORTIFHUNG, 5000,
-                            &length);
-        return std::string(now);
-    };
-    ASSERT_TRUE(guitest::pumpUntil([&] { return fieldText() == "+0:10"; }, 10000)) << "the field holds " << fieldText();
-    input("key Return");
-    ASSERT_TRUE(guitest::pumpUntil([&] { return !IsWindow(prompt) || !IsWindowVisible(prompt); }, 10000));
+    typeTimecode("+0:10", "00:00:00:00");
+    if (HasFatalFailure()) return;
     input("sleep 0.3 key Return sleep 0.2");  // a key at frame 10
 
     // P plays forwards; any key stops it and does nothing else (the Right key does
@@ -626,6 +629,22 @@ TEST_F(StageSession, TimecodePromptAndPlayback) {
     EXPECT_EQ(back->y, 360);
     expectUnchanged(1);
     expectUnchanged(3);
+}
+
+TEST_F(StageSession, ATimeTypedPastTheEndGoesToTheLastFrame) {
+    open(pathAndSafeFrames);
+    // Ten seconds on from frame 0 lies far past the 150 frames: the time is the last
+    // frame, 149, as the prompt shows when it opens again, and Enter stores the key
+    // there.
+    typeTimecode("+10:00", "00:00:00:00");
+    if (HasFatalFailure()) return;
+    input("sleep 0.6");  // the next click is no double click
+    typeTimecode("+0:00", "00:00:04:29");
+    if (HasFatalFailure()) return;
+    input("sleep 0.3 key Return sleep 0.2");
+    applyAndRead();
+    ASSERT_EQ(engine->keyCounts[0], 3);
+    expectKey(0, 2, showLength - 1, 420, 300, 120, 80, 0);  // the state after the key at 100
 }
 
 TEST_F(StageSession, PlaybackEndsOnFramesOfTheShowAndGoesOnFromAClickedTime) {

@@ -193,6 +193,17 @@ protected:
         return false;
     }
 
+    // Black pixels where the editor reads out the current picture's position, size
+    // and rotation (lower left, under the zoom marks and the apply button).
+    int readoutInk() const {
+        Snapshot editor;
+        if (!editor.take(session.editor)) return -1;
+        int ink = 0;
+        for (int y = editor.height - 40; y < editor.height - 7; ++y)
+            for (int x = 10; x < 110 && x < editor.width; ++x) ink += y >= 0 && editor.at(x, y) == 0;
+        return ink;
+    }
+
     void expand() {
         RECT r;
         GetWindowRect(session.timeline, &r);
@@ -264,6 +275,7 @@ TEST_F(TimelineSession, AScrubShowsItsTimeOnTheStageAndMovesTheTimeWhereTheButto
 
 TEST_F(TimelineSession, TheEditMenuActsOnTheCurrentPicturesKeyUnderTheTimeLine) {
     open();
+    EXPECT_TRUE(editorkit::waitFor([&] { return readoutInk() > 0; }, patience)) << "no readouts of picture 1";
     struct Step {
         const char* what;
         int frame;
@@ -319,6 +331,29 @@ TEST_F(TimelineSession, TheEditMenuActsOnTheCurrentPicturesKeyUnderTheTimeLine) 
     ASSERT_TRUE(applied.ok);
     EXPECT_EQ(frames(applied, 0), (std::vector<int32_t>{0, 30}));
     EXPECT_EQ(frames(applied, 1), (std::vector<int32_t>{0, 60, 90}));
+}
+
+TEST_F(TimelineSession, AShowWithoutPicturesOffersNoKeyAndReadsOutNoState) {
+    given = editorkit::storedShow({});
+    ASSERT_FALSE(given.empty());
+    ASSERT_TRUE(session.open(&given)) << session.problem << session.describe("timeline-session-not-open");
+    ASSERT_TRUE(settled());
+    // No position, size or rotation of a picture that does not exist.
+    EXPECT_EQ(readoutInk(), 0);
+    // With the time at frame 0 the time line stands over the empty slot's first key,
+    // which is no picture's key: it is not drawn as the selected one and the Edit
+    // menu offers nothing to cut, copy or delete.
+    ASSERT_TRUE(scrubTo(0));
+    ASSERT_TRUE(lineAt(frameX(0)));
+    EXPECT_TRUE(editorkit::waitFor(
+        [&] {
+            return session.greyed(commandCopy) && session.greyed(commandCut) && session.greyed(commandDelete);
+        },
+        patience))
+        << session.describe("timeline-empty-show-menu");
+    EXPECT_NE(at(firstDiscX, rowY(0)), red);
+    EXPECT_EQ(readoutInk(), 0);
+    guitest::takeScreenshot("timeline_empty_show");
 }
 
 TEST_F(TimelineSession, ExpandedAMarkedKeyOfAnotherRowNeverLetsDeleteInAndAClickBelowTheRowsChoosesTheLast) {
