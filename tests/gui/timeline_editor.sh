@@ -33,12 +33,12 @@ fail() {
 show() {
   python3 - "$work/$1.json" "$picturesWin" "$2" <<'EOF'
 import json, sys
-out, folder, spec = sys.argv[1], sys.argv[2], sys.argv[3]
+out, folder, expression = sys.argv[1], sys.argv[2], sys.argv[3]
 def key(frame, x=320, y=240, w=96, h=96, rotation=0, amount=0):
     return {"frame": frame, "x": x, "y": y, "width": w, "height": h, "rotation": rotation, "amount": amount}
 def picture(name, keys, effect="normal", locked=False):
     return {"file": folder + "\\" + name + ".tga", "effect": effect, "locked": locked, "keys": keys}
-show = eval(spec)
+show = eval(expression)
 json.dump(show, open(out, "w"))
 EOF
   (cd "$work" && timeout 60 "$wine_run" "$tool" build "$1.json" -o "$1.twk" >/dev/null 2>&1) || fail "could not build the show $1"
