@@ -306,16 +306,21 @@ ALWAYS_INLINE __m128i combineFour(const FourTaps& f) {
 }
 
 // The same four pixels in single precision, taken only where they provably truncate
-// as the double-precision values do. Every operation of either precision lies within
-// half a unit in the last place of its result, all results below 256 in size, and
-// the weights rounded to single precision move the value by at most 255 x 2^-25
-// each, so the single-precision value lies within 1e-4 of the exact bilinear value
-// and the double-precision one within 2e-13. Where the single-precision value less
-// and plus 2^-12 truncate alike, the double-precision value lies between them and
-// truncates the same (the margin holds under any rounding direction too). Where a
-// channel's four taps are equal, both give that tap exactly, so it needs no margin;
-// on a level line (Level) so do a zero fx with equal upper and lower left taps, as
-// every other pixel of a picture enlarged twice has them.
+// as the double-precision values do. The single-precision value is written as
+//     value = (TL + A fx) + (D fy + E fxy),   A = TR - TL, D = BL - TL,
+//     E = (BR - BL) - (TR - TL), fxy = fx fy,
+// which is the bilinear value exactly in real arithmetic and takes three dependent
+// operations instead of five. With the weights rounded to single precision
+// (|fx' - fx| and |fy' - fy| at most 2^-24, fxy' within 3 x 2^-24 of fx fy) and every
+// operation within one unit in the last place of its result (any rounding direction a
+// host may leave set), |A| and |D| at most 255, |E| at most 510 and every sum below
+// 256 in size, the value lies within 2.8e-4 of the exact bilinear value; the
+// double-precision one lies within 2e-13 of it. Where the single-precision value less
+// and plus 2^-11 truncate alike, the double-precision value lies between them and
+// truncates the same. Where a channel's four taps are equal, A, D and E are 0 and
+// both give that tap exactly, so it needs no margin; on a level line (Level) so do a
+// zero fx with equal upper and lower left taps (A fx, D and fxy are then 0), as every
+// other pixel of a picture enlarged twice has them.
 // Returns false, leaving the pixels to the double-precision arithmetic, when any
 // value is left in doubt; otherwise `samples` holds the four pixels' channels as
 // 16-bit lanes.
@@ -327,7 +332,8 @@ ALWAYS_INLINE bool combineFourSingle(const FourTaps& f, __m256i& samples) {
     const __m256i spread = _mm256_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3);
     const __m256 fx = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(f.fx)), spread);
     const __m256 fy = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(f.fy)), spread);
-    const __m256 margin = _mm256_set1_ps(1.0f / 4096);
+    const __m256 fxy = fx * fy;
+    const __m256 margin = _mm256_set1_ps(1.0f / 2048);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i noAcross = Level ? _mm256_castps_si256(_mm256_cmp_ps(fx, _mm256_setzero_ps(), _CMP_EQ_OQ)) : zero;
     __m256i lows[2], highs[2];
@@ -338,19 +344,21 @@ ALWAYS_INLINE bool combineFourSingle(const FourTaps& f, __m256i& samples) {
                                                k, -1, -1, -1, k + 8, -1, -1, -1, k + 1, -1, -1, -1, k + 9, -1, -1, -1);
         const __m256i rights = _mm256_setr_epi8(r, -1, -1, -1, r + 8, -1, -1, -1, r + 1, -1, -1, -1, r + 9, -1, -1, -1,
                                                 r, -1, -1, -1, r + 8, -1, -1, -1, r + 1, -1, -1, -1, r + 9, -1, -1, -1);
-        const __m256i tl = _mm256_shuffle_epi8(f.top, lefts), tr = _mm256_shuffle_epi8(f.top, rights);
-        const __m256i bl = _mm256_shuffle_epi8(f.bottom, lefts), br = _mm256_shuffle_epi8(f.bottom, rights);
-        // Differences of whole numbers are exact in either precision.
-        const __m256i across = _mm256_sub_epi32(tr, tl), acrossBelow = _mm256_sub_epi32(br, bl);
-        const __m256i down = _mm256_sub_epi32(bl, tl);
-        const __m256i flat =
-            Level ? _mm256_and_si256(_mm256_cmpeq_epi32(down, zero),
-                                     _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_or_si256(across, acrossBelow), zero),
-                                                     noAcross))
-                  : _mm256_cmpeq_epi32(_mm256_or_si256(_mm256_or_si256(across, acrossBelow), down), zero);
-        const __m256 upper = _mm256_cvtepi32_ps(tl) + _mm256_cvtepi32_ps(across) * fx;
-        const __m256 lower = _mm256_cvtepi32_ps(bl) + _mm256_cvtepi32_ps(acrossBelow) * fx;
-        const __m256 value = upper + (lower - upper) * fy;
+        // Each tap fills the low bits of 2^23, whose units are whole, so the taps
+        // become exact floats without a conversion, and so do their differences.
+        const __m256i magic = _mm256_set1_epi32(0x4B000000);
+        auto tap = [&](__m256i pairs, __m256i pick) {
+            return _mm256_castsi256_ps(_mm256_or_si256(_mm256_shuffle_epi8(pairs, pick), magic));
+        };
+        const __m256 tl = tap(f.top, lefts), tr = tap(f.top, rights), bl = tap(f.bottom, lefts);
+        const __m256 across = tr - tl, down = bl - tl, twist = (tap(f.bottom, rights) - bl) - across;
+        // Equal taps give differences of +0 (-0 only when rounding downwards, which
+        // merely leaves the value to the margin).
+        const __m256i zeroAcross = _mm256_cmpeq_epi32(_mm256_castps_si256(_mm256_or_ps(across, twist)), zero);
+        const __m256i zeroDown = _mm256_cmpeq_epi32(_mm256_castps_si256(down), zero);
+        const __m256i flat = Level ? _mm256_and_si256(zeroDown, _mm256_or_si256(zeroAcross, noAcross))
+                                   : _mm256_and_si256(zeroDown, zeroAcross);
+        const __m256 value = ((tl - _mm256_set1_ps(8388608.0f)) + across * fx) + (down * fy + twist * fxy);
         const __m256 reach = _mm256_andnot_ps(_mm256_castsi256_ps(flat), margin);
         lows[pair] = _mm256_cvttps_epi32(value - reach);
         highs[pair] = _mm256_cvttps_epi32(value + reach);
