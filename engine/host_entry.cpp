@@ -256,7 +256,11 @@ bool readSourceRows(int32_t frame, SourceRows& rows) {
 }
 
 // Row by row; memmove because a host may hand the same buffer as source and destination.
+// Rows already where they would go (a host drawing a frame in place) stay as they are.
 void copySourceRows(const SourceRows& rows, Image& target) {
+    const int32_t last = rows.height - 1;
+    if (target.rowPointer(0) == rows.firstRow && target.rowPointer(last) == rows.firstRow + int64_t(last) * rows.rowStep)
+        return;
     for (int32_t i = 0; i < rows.height; ++i)
         std::memmove(target.rowPointer(i), rows.firstRow + int64_t(i) * rows.rowStep, size_t(rows.width) * 4);
 }

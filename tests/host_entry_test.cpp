@@ -192,6 +192,33 @@ TEST_F(HostBlock, PaddedDestinationRowsGetTheSameFrameAsPackedOnes) {
     }
 }
 
+// A host may hand one buffer as both source and destination (the tool draws raw
+// frames where they came in): the frame is the one separate buffers get, with packed
+// rows and with padded ones.
+TEST_F(HostBlock, OneBufferAsSourceAndDestinationGetsTheSameFrame) {
+    for (int32_t padding : {0, 12}) {
+        SCOPED_TRACE(testing::Message() << "row padding " << padding);
+        SimulatedHost host(xFilter);
+        loadShow(host, 3, SourcePattern::gradient);
+        HostFrameBuffer& source = host.source();
+        HostFrameBuffer& destination = host.destination();
+        const int32_t rowBytes = source.width() * 4 + padding;
+        for (HostFrameBuffer* frame : {&source, &destination}) {
+            frame->rowBytes = rowBytes;
+            frame->pixels.assign(size_t(rowBytes) * size_t(frame->height()), 0x77);
+        }
+        ASSERT_EQ(host.execute(4), 0);
+        ASSERT_GT(pixelsOf(destination, colour(0)), 30 * 30);
+        const std::vector<uint8_t> separate = destination.pixels;
+
+        destination.outside = source.pixels.data();
+        ASSERT_EQ(host.execute(4), 0);
+        for (int32_t y = 0; y < source.height(); ++y)
+            ASSERT_EQ(std::memcmp(source.row(y), separate.data() + size_t(y) * size_t(rowBytes), size_t(rowBytes)), 0)
+                << "row " << y;
+    }
+}
+
 TEST_F(HostBlock, ExecuteReadsTheBlockOnlyWhenItsStampChanges) {
     std::vector<uint8_t> block = showBlock(1, 2);
     SimulatedHost host(xFilter);

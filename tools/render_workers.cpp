@@ -6,8 +6,10 @@
 // slots, so that reading stdin goes on while the parent writes frames to stdout: a
 // pipe's producer and its consumer both keep moving, and neither waits for the other
 // through the tool. The parent writes each output slot straight to stdout. A worker
-// renders from its input slot into its output slot, so a raw frame's bytes are
-// copied once on their way in and once on their way out. Only
+// renders from its input slot into its output slot, or, when the frames keep their
+// size, in the input slot itself, which is then the output slot; a raw frame's bytes
+// are copied once on their way in and once on their way out. An input slot is
+// refilled only once its frame has been written. Only
 // one-byte tokens cross the pipes. A worker that fails leaves its message in shared
 // memory; the parent prints it once, with its frame.
 #include "tools/render_job.h"
@@ -124,7 +126,10 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
     std::fflush(nullptr);
     signal(SIGPIPE, SIG_IGN);
     const size_t inBytes = rawIn ? size_t(job.source.width()) * size_t(job.source.height()) * 4 : 0;
-    const size_t outBytes = rawOut ? size_t(job.width) * size_t(job.height) * 4 : 0;
+    // Raw frames of one size both ways are drawn where they came in, and go out from
+    // there: the frame's bytes are then not copied within the tool at all.
+    const bool inPlace = rawIn && rawOut && job.source.width() == job.width && job.source.height() == job.height;
+    const size_t outBytes = rawOut && !inPlace ? size_t(job.width) * size_t(job.height) * 4 : 0;
     const size_t perWorker = 2 * (inBytes + outBytes) + errorBytes;
     SharedMemory shared;
     if (!shared.map(headerBytes + perWorker * size_t(jobs)))
@@ -133,7 +138,9 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
     InputEnd& inputEnd = *new (shared.bytes) InputEnd;
     auto area = [&](int32_t k) { return shared.bytes + headerBytes + perWorker * size_t(k); };
     auto inSlot = [&](int32_t k, int32_t n) { return area(k) + inBytes * size_t(n % 2); };
-    auto outSlot = [&](int32_t k, int32_t n) { return area(k) + 2 * inBytes + outBytes * size_t(n % 2); };
+    auto outSlot = [&](int32_t k, int32_t n) {
+        return inPlace ? inSlot(k, n) : area(k) + 2 * inBytes + outBytes * size_t(n % 2);
+    };
     auto errorText = [&](int32_t k) { return reinterpret_cast<char*>(area(k) + 2 * (inBytes + outBytes)); };
 
     std::vector<int> go(size_t(jobs), -1), done(size_t(jobs), -1);
@@ -206,7 +213,7 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
             break;
         }
         HostFrameBuffer rows = slotRows(outSlot(k, n), job.width, job.height);
-        if (rawOut && moveRawRows(1, rows, false) != outBytes) {
+        if (rawOut && moveRawRows(1, rows, false) != size_t(job.width) * size_t(job.height) * 4) {
             if (!interruptSignal())
                 status = exitBadInput, outcome.error = "stdout: frame " + std::to_string(o.first + i) +
                                                        " could not be written";
