@@ -216,6 +216,7 @@ TEST_F(HostBlock, OneBufferAsSourceAndDestinationGetsTheSameFrame) {
         for (int32_t y = 0; y < source.height(); ++y)
             ASSERT_EQ(std::memcmp(source.row(y), separate.data() + size_t(y) * size_t(rowBytes), size_t(rowBytes)), 0)
                 << "row " << y;
+        detachLibrary();  // the next show starts a new engine
     }
 }
 
