@@ -15,6 +15,32 @@
 
 namespace {
 
+}  // namespace
+
+int32_t LineWalk::surelyOutside(int32_t limit) const {
+    constexpr double edge = 1.0 / 1024;
+    double steps = 0;
+    const double reaches[2][3] = {{u, du, uMax}, {v, dv, vMax}};
+    for (const auto& r : reaches) {
+        const double at = r[0], d = r[1], far = r[2];
+        // Outside on this axis for as long as the straight line stays beyond the edge;
+        // moving away from the picture, or along it, for good.
+        if (at < -edge) {
+            if (!(d > 0)) return limit;
+            steps = std::fmax(steps, (-edge - at) / d);
+        }
+        if (at > far + edge) {
+            if (!(d < 0)) return limit;
+            steps = std::fmax(steps, (at - far - edge) / -d);
+        }
+    }
+    // One step less covers the rounding of the division; also 0 when not a number.
+    if (!(steps >= 2)) return 0;
+    return steps - 1 >= limit ? limit : static_cast<int32_t>(steps - 1);
+}
+
+namespace {
+
 // A 32-bit Image with pixels: its size, or false.
 bool pixelSize(const Image& image, int32_t& width, int32_t& height) {
     if (image.header == nullptr || image.pixels == nullptr || image.header->depth != 32) return false;
@@ -53,13 +79,24 @@ LineWalk walkFor(const Lines& l, int32_t r) {
 // inside (or the end), with the walks there.
 void firstInside(LineWalk& a, int32_t& ca, LineWalk& b, int32_t& cb, int32_t firstCol, int32_t endCol) {
     int32_t c = firstCol;
+    // The steps before either line can reach the picture go untested.
+    const int32_t skipA = a.surelyOutside(endCol - c), skipB = b.surelyOutside(endCol - c);
+    for (const int32_t skip = c + (skipA < skipB ? skipA : skipB); c < skip; ++c) {
+        a.step();
+        b.step();
+    }
     while (c < endCol && !a.inside() && !b.inside()) {
         a.step();
         b.step();
         ++c;
     }
-    for (ca = c; ca < endCol && !a.inside(); ++ca) a.step();
-    for (cb = c; cb < endCol && !b.inside(); ++cb) b.step();
+    auto alone = [&](LineWalk& w, int32_t& col) {
+        for (const int32_t skip = c + w.surelyOutside(endCol - c); col < skip; ++col) w.step();
+        for (; col < endCol && !w.inside(); ++col) w.step();
+    };
+    ca = c, cb = c;
+    alone(a, ca);
+    alone(b, cb);
 }
 
 // Draws one line's run from column c: blends it, or samples its mask alpha for the

@@ -28,6 +28,11 @@ struct LineWalk {
         u += du;
         v += dv;
     }
+    // How many positions from this one on (at most `limit`) surely lie outside, found
+    // from the straight line they follow rather than by testing each: accumulating k
+    // steps strays from u + k du by far less than 2^-20 for any line a frame can hold,
+    // so a position whose straight-line value lies 2^-10 beyond an edge is outside.
+    int32_t surelyOutside(int32_t limit) const;
 };
 
 // Blends up to `count` pixels of a normal picture into `pixels`, stopping at the first

@@ -151,3 +151,38 @@ TEST(RenderSpans, LongRunsStopWhereThePlainWalkLeavesThePicture) {
 }
 
 }  // namespace
+
+// Lines coming into the picture from outside, their straight line meeting an edge
+// exactly or a hair either side after any number of steps: the positions a scan may
+// step past untested all lie outside, and the count falls short of the first inside
+// one by at most three.
+TEST(RenderSpans, PositionsSaidToLieOutsideDo) {
+    const double uMax = 299, vMax = 199;
+    const struct {
+        double du, dv;
+        bool acrossEnters;
+    } lines[] = {{0.5, 0.25, true}, {-0.75, 0.5, true}, {1.0 / 3, -0.125, true}, {0.25, 0, true},
+                 {0.125, 0.875, false}, {-0.5, -1.0 / 3, false}, {0.8660254037844386, -0.5, true}};
+    const double hairs[] = {0.0, 1e-12, -1e-12, 3e-6, -3e-6, 0.001, -0.001};
+    for (const auto& line : lines)
+        for (int32_t k = 0; k < 90; ++k)
+            for (double hair : hairs) {
+                SCOPED_TRACE(testing::Message() << "du " << line.du << " dv " << line.dv << " edge after " << k
+                                                << " hair " << hair);
+                // The entering coordinate starts k steps outside its edge; the other
+                // one in the middle, where it stays.
+                double u = uMax / 2, v = vMax / 2;
+                const double d = line.acrossEnters ? line.du : line.dv, limit = line.acrossEnters ? uMax : vMax;
+                (line.acrossEnters ? u : v) = (d > 0 ? 0.0 : limit) - k * d + hair;
+                const LineWalk walk{u, v, line.du, line.dv, uMax, vMax};
+                int32_t first = 0;  // the plain walk's first position inside
+                for (LineWalk w = walk; first < 400 && !w.inside(); ++first) w.step();
+                const int32_t outside = walk.surelyOutside(400);
+                EXPECT_LE(outside, first);
+                EXPECT_GE(outside, first - 3);
+            }
+    // Moving away, or along an edge beyond it: outside up to the limit.
+    EXPECT_EQ((LineWalk{-1, 5, -0.5, 0, 10, 10}.surelyOutside(37)), 37);
+    EXPECT_EQ((LineWalk{5, 10.5, 1, 0, 10, 10}.surelyOutside(37)), 37);
+    EXPECT_EQ((LineWalk{5, 5, 1, 0, 10, 10}.surelyOutside(37)), 0) << "inside already";
+}
