@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -541,10 +542,15 @@ TEST_F(EditorDialogsSession, TintBrushPicksTheTintInBothModels) {
     };
     // Where the pointer stands for a component on the model's scale.
     const auto pointerFor = [&](int component, int maximum) { return cx + 13 + 59 * (component * 100 / maximum) / 100; };
+    // The gauges are drawn after the swatch, so each is waited for (a loaded machine
+    // may show the swatch a moment before the last pointer).
     const auto expectGauges = [&](int a, int b, int c, int maximum) {
         const int components[3] = {a, b, c};
-        for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(pointerAt(k), pointerFor(components[k], maximum), 1) << "gauge " << k;
+        for (int k = 0; k < 3; ++k) {
+            const int expected = pointerFor(components[k], maximum);
+            editorkit::waitFor([&] { return std::abs(pointerAt(k) - expected) <= 1; }, 3000);
+            EXPECT_NEAR(pointerAt(k), expected, 1) << "gauge " << k;
+        }
     };
     const auto modelMarked = [&](int model) { return markSet(run, cx + 13, d + 62 + 18 * model); };
     // The first time from the Picture menu; then as the menu's command.
