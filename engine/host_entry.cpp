@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/editor_run.h"
+#include "engine/frame_copy.h"
 #include "engine/frame_renderer.h"
 #include "engine/show_engine.h"
 #include "engine/show_serialiser.h"
@@ -261,8 +262,11 @@ void copySourceRows(const SourceRows& rows, Image& target) {
     const int32_t last = rows.height - 1;
     if (target.rowPointer(0) == rows.firstRow && target.rowPointer(last) == rows.firstRow + int64_t(last) * rows.rowStep)
         return;
-    for (int32_t i = 0; i < rows.height; ++i)
-        std::memmove(target.rowPointer(i), rows.firstRow + int64_t(i) * rows.rowStep, size_t(rows.width) * 4);
+    for (int32_t i = 0; i < rows.height; ++i) {
+        const uint8_t* row = rows.firstRow + int64_t(i) * rows.rowStep;
+        if (i + 2 < rows.height) prefetchOnce(row + 2 * int64_t(rows.rowStep), size_t(rows.width) * 4);
+        std::memmove(target.rowPointer(i), row, size_t(rows.width) * 4);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/frame_copy.h"
 #include "pictures/picture_operations.h"
 #include "platform/stretch_image.h"
 
@@ -201,7 +202,7 @@ bool Image::copyTo(Image* target, bool reallocate) const {
     const size_t bytes = static_cast<size_t>(rowBytes()) * static_cast<size_t>(height());
     const size_t room = static_cast<size_t>(target->rowBytes()) * static_cast<size_t>(target->height());
     if (!target->pixels || room < bytes) return false;
-    std::memcpy(target->pixels, pixels, bytes);
+    copyFrameBytes(target->pixels, pixels, bytes);
     return true;
 }
 

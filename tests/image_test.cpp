@@ -1,6 +1,7 @@
 // The Image container: allocation rules, row access, copying, resampling and the
 // per-pixel operations that loading and rendering rely on.
 #include "engine/image.h"
+#include "engine/frame_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -577,4 +578,17 @@ TEST(ImageSoftenAlpha, LeavesOtherDepthsAlone) {
     const std::vector<uint8_t> before = pixelsOf(image);
     image.softenAlpha();
     EXPECT_EQ(pixelsOf(image), before);
+}
+
+// The chunked frame copy gives memcpy's bytes at every length around its chunks,
+// and writes nothing past the block.
+TEST(FrameCopy, EveryLengthAroundTheChunksCopiesExactly) {
+    const size_t lengths[] = {0, 1, 63, 4095, 4096, 4097, 12287, 12288, 12289, 16384, 100000, 1920 * 1080 * 4};
+    for (size_t length : lengths) {
+        std::vector<uint8_t> from(length), to(length + 64, 0xA5);
+        for (size_t i = 0; i < length; ++i) from[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+        copyFrameBytes(to.data(), from.data(), length);
+        ASSERT_EQ(0, std::memcmp(to.data(), from.data(), length)) << "length " << length;
+        for (size_t i = length; i < to.size(); ++i) ASSERT_EQ(to[i], 0xA5) << "length " << length << " byte " << i;
+    }
 }
