@@ -21,5 +21,5 @@ inline void copyFrameBytes(uint8_t* to, const uint8_t* from, size_t bytes) {
         prefetchOnce(from + at + ahead, chunk);
         std::memcpy(to + at, from + at, chunk);
     }
-    std::memcpy(to + at, from + at, bytes - at);
+    if (at < bytes) std::memcpy(to + at, from + at, bytes - at);
 }

@@ -585,7 +585,7 @@ TEST(ImageSoftenAlpha, LeavesOtherDepthsAlone) {
 TEST(FrameCopy, EveryLengthAroundTheChunksCopiesExactly) {
     const size_t lengths[] = {0, 1, 63, 4095, 4096, 4097, 12287, 12288, 12289, 16384, 100000, 1920 * 1080 * 4};
     for (size_t length : lengths) {
-        std::vector<uint8_t> from(length), to(length + 64, 0xA5);
+        std::vector<uint8_t> from(length + 1), to(length + 64, 0xA5);  // never an empty vector's null data
         for (size_t i = 0; i < length; ++i) from[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
         copyFrameBytes(to.data(), from.data(), length);
         ASSERT_EQ(0, std::memcmp(to.data(), from.data(), length)) << "length " << length;
