@@ -13,10 +13,6 @@
 #include "engine/compositor_spans.h"
 #include "engine/exact_trig.h"
 
-namespace {
-
-}  // namespace
-
 int32_t LineWalk::surelyOutside(int32_t limit) const {
     constexpr double edge = 1.0 / 1024;
     double steps = 0;

@@ -313,8 +313,8 @@ ALWAYS_INLINE __m128i combineFour(const FourTaps& f) {
 // operations instead of five. With the weights rounded to single precision
 // (|fx' - fx| and |fy' - fy| at most 2^-24, fxy' within 3 x 2^-24 of fx fy) and every
 // operation within one unit in the last place of its result (any rounding direction a
-// host may leave set), |A| and |D| at most 255, |E| at most 510 and every sum below
-// 256 in size, the value lies within 2.8e-4 of the exact bilinear value; the
+// host may leave set), |A| and |D| at most 255, |E| at most 510 and every result below
+// 512 in size, the value lies within 2.8e-4 of the exact bilinear value; the
 // double-precision one lies within 2e-13 of it. Where the single-precision value less
 // and plus 2^-11 truncate alike, the double-precision value lies between them and
 // truncates the same. Where a channel's four taps are equal, A, D and E are 0 and
@@ -334,6 +334,10 @@ ALWAYS_INLINE bool combineFourSingle(const FourTaps& f, __m256i& samples) {
     const __m256 fy = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(f.fy)), spread);
     const __m256 fxy = fx * fy;
     const __m256 margin = _mm256_set1_ps(1.0f / 2048);
+    // Each tap fills the low bits of 2^23, whose units are whole, so the taps become
+    // exact floats without a conversion, and so do their differences.
+    const __m256i magic = _mm256_set1_epi32(0x4B000000);
+    const __m256 twoTo23 = _mm256_set1_ps(8388608.0f);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i noAcross = Level ? _mm256_castps_si256(_mm256_cmp_ps(fx, _mm256_setzero_ps(), _CMP_EQ_OQ)) : zero;
     __m256i lows[2], highs[2];
@@ -344,9 +348,6 @@ ALWAYS_INLINE bool combineFourSingle(const FourTaps& f, __m256i& samples) {
                                                k, -1, -1, -1, k + 8, -1, -1, -1, k + 1, -1, -1, -1, k + 9, -1, -1, -1);
         const __m256i rights = _mm256_setr_epi8(r, -1, -1, -1, r + 8, -1, -1, -1, r + 1, -1, -1, -1, r + 9, -1, -1, -1,
                                                 r, -1, -1, -1, r + 8, -1, -1, -1, r + 1, -1, -1, -1, r + 9, -1, -1, -1);
-        // Each tap fills the low bits of 2^23, whose units are whole, so the taps
-        // become exact floats without a conversion, and so do their differences.
-        const __m256i magic = _mm256_set1_epi32(0x4B000000);
         auto tap = [&](__m256i pairs, __m256i pick) {
             return _mm256_castsi256_ps(_mm256_or_si256(_mm256_shuffle_epi8(pairs, pick), magic));
         };
@@ -358,7 +359,7 @@ ALWAYS_INLINE bool combineFourSingle(const FourTaps& f, __m256i& samples) {
         const __m256i zeroDown = _mm256_cmpeq_epi32(_mm256_castps_si256(down), zero);
         const __m256i flat = Level ? _mm256_and_si256(zeroDown, _mm256_or_si256(zeroAcross, noAcross))
                                    : _mm256_and_si256(zeroDown, zeroAcross);
-        const __m256 value = ((tl - _mm256_set1_ps(8388608.0f)) + across * fx) + (down * fy + twist * fxy);
+        const __m256 value = ((tl - twoTo23) + across * fx) + (down * fy + twist * fxy);
         const __m256 reach = _mm256_andnot_ps(_mm256_castsi256_ps(flat), margin);
         lows[pair] = _mm256_cvttps_epi32(value - reach);
         highs[pair] = _mm256_cvttps_epi32(value + reach);

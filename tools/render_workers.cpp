@@ -129,7 +129,8 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
     // Raw frames of one size both ways are drawn where they came in, and go out from
     // there: the frame's bytes are then not copied within the tool at all.
     const bool inPlace = rawIn && rawOut && job.source.width() == job.width && job.source.height() == job.height;
-    const size_t outBytes = rawOut && !inPlace ? size_t(job.width) * size_t(job.height) * 4 : 0;
+    const size_t frameBytes = size_t(job.width) * size_t(job.height) * 4;
+    const size_t outBytes = rawOut && !inPlace ? frameBytes : 0;
     const size_t perWorker = 2 * (inBytes + outBytes) + errorBytes;
     SharedMemory shared;
     if (!shared.map(headerBytes + perWorker * size_t(jobs)))
@@ -213,7 +214,7 @@ int renderInWorkers(RenderJob& job, int32_t jobs, Progress& progress, ShareOutco
             break;
         }
         HostFrameBuffer rows = slotRows(outSlot(k, n), job.width, job.height);
-        if (rawOut && moveRawRows(1, rows, false) != size_t(job.width) * size_t(job.height) * 4) {
+        if (rawOut && moveRawRows(1, rows, false) != frameBytes) {
             if (!interruptSignal())
                 status = exitBadInput, outcome.error = "stdout: frame " + std::to_string(o.first + i) +
                                                        " could not be written";
