@@ -280,6 +280,40 @@ ALWAYS_INLINE void gatherFour(const SourceView& s, const double* us, const doubl
     f.bottom = _mm256_set_m128i(_mm_unpacklo_epi64(bottom[2], bottom[3]), _mm_unpacklo_epi64(bottom[0], bottom[1]));
 }
 
+// The same where the four positions lie well inside (more than 2^-11 from every
+// edge): then height - v lies below height, so the upper row needs no clamp, nor does
+// the right column; the lower row never needs one inside the picture (v <= vMax keeps
+// t >= stepY). Each pixel's taps then lie at one offset from the rows.
+template <bool Adjacent>
+ALWAYS_INLINE void gatherFourWellInside(const SourceView& s, const double* us, const double* vs, __m256d u,
+                                        __m256d v, FourTaps& f) {
+    f.fx = u - _mm256_round_pd(u, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    f.fy = v - _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const double height = s.height;
+    const intptr_t rowBytes = s.rowBytes, down = static_cast<intptr_t>(s.stepY) * s.rowBytes;
+    const intptr_t across = 4 * static_cast<intptr_t>(s.stepX);
+    __m128i top[4], bottom[4];
+    for (int k = 0; k < 4; ++k) {
+        const intptr_t at = static_cast<intptr_t>(height - vs[k]) * rowBytes + 4 * static_cast<intptr_t>(us[k]);
+        const uint8_t* upper = s.rows + at;
+        const uint8_t* lower = s.rows + (at - down);
+        if (Adjacent) {
+            top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper));
+            bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower));
+        } else {
+            int32_t words[4];
+            std::memcpy(&words[0], upper, 4);
+            std::memcpy(&words[1], upper + across, 4);
+            std::memcpy(&words[2], lower, 4);
+            std::memcpy(&words[3], lower + across, 4);
+            top[k] = _mm_unpacklo_epi32(_mm_cvtsi32_si128(words[0]), _mm_cvtsi32_si128(words[1]));
+            bottom[k] = _mm_unpacklo_epi32(_mm_cvtsi32_si128(words[2]), _mm_cvtsi32_si128(words[3]));
+        }
+    }
+    f.top = _mm256_set_m128i(_mm_unpacklo_epi64(top[2], top[3]), _mm_unpacklo_epi64(top[0], top[1]));
+    f.bottom = _mm256_set_m128i(_mm_unpacklo_epi64(bottom[2], bottom[3]), _mm_unpacklo_epi64(bottom[0], bottom[1]));
+}
+
 // The left (0) or right (1) taps of four pairs, as four pixels.
 ALWAYS_INLINE __m128i tapsOf(__m256i pairs, int side) {
     const __m256i pick = _mm256_setr_epi32(side, 2 + side, 4 + side, 6 + side, 0, 0, 0, 0);
@@ -408,14 +442,16 @@ ALWAYS_INLINE void fourPositions(const LineWalk& w, double u0, double v0, double
     v = _mm256_setr_pd(vs[0], vs[1], vs[2], vs[3]);
 }
 
-// How many positions from the walk's (inside) on surely lie inside, found from the
-// straight line they follow rather than by testing each. Accumulating k steps strays
-// from u + k du by at most k half units in the last place of values below 2^14, far
-// less than 2^-20 for any line the frame can hold, so a position whose straight-line
-// value keeps 2^-10 from every edge is inside; one step less covers the rounding of
-// the division.
+// How many positions from the walk's on surely lie well inside (more than 2^-11 from
+// every edge), found from the straight line they follow rather than by testing each.
+// Accumulating k steps strays from u + k du by at most k half units in the last place
+// of values below 2^14, far less than 2^-20 for any line the frame can hold, so a
+// position whose straight-line value keeps 2^-10 from the edge it moves towards is so;
+// from the edge it moves away from, the start keeps 2^-10 and the accumulated values
+// never turn back. One step less covers the rounding of the division.
 ALWAYS_INLINE int32_t surelyInside(const LineWalk& w, int32_t count) {
     constexpr double edge = 1.0 / 1024;
+    if (!(w.u >= edge && w.u <= w.uMax - edge && w.v >= edge && w.v <= w.vMax - edge)) return 0;
     double steps = count;
     const double reaches[2][3] = {{w.u, w.du, w.uMax}, {w.v, w.dv, w.vMax}};
     for (const auto& r : reaches) {
@@ -491,9 +527,19 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
     if (mask != 15) return finishFour(s, w, us, vs, mask, one(0));
     FourTaps current;
     gatherFour<Adjacent>(s, us, vs, u, v, current);
-    // Pixels below `sure` need no test (the positions at sure and beyond still do).
+    // Pixels below `sure` need no test and no clamps (those at sure and beyond do).
     const int32_t sure = surelyInside(w, count);
     int32_t n = 0;  // the first of the four pixels in `current`, all inside
+    // Well inside, two groups a round, each gathered while the other is blended.
+    for (; n + 12 <= sure; n += 8) {
+        FourTaps next;
+        fourPositions(w, us[3] + w.du, vs[3] + w.dv, us, vs, u, v);
+        gatherFourWellInside<Adjacent>(s, us, vs, u, v, next);
+        blendBilinearFour<Level>(pixels + 4 * n, current, wideKeep);
+        fourPositions(w, us[3] + w.du, vs[3] + w.dv, us, vs, u, v);
+        gatherFourWellInside<Adjacent>(s, us, vs, u, v, current);
+        blendBilinearFour<Level>(pixels + 4 * (n + 4), next, wideKeep);
+    }
     for (;;) {
         const double u0 = us[3] + w.du, v0 = vs[3] + w.dv;
         if (n + 8 > count) {
@@ -502,16 +548,18 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
             w.v = v0;
             return n + 4 + blendBatches<true, true>(s, w, Taps{}, pixels + 4 * (n + 4), count - n - 4, keep);
         }
-        if (n + 8 <= sure)
-            fourPositions(w, u0, v0, us, vs, u, v);
-        else
-            mask = fourInside(w, u0, v0, us, vs, u, v);
-        if (mask != 15) {
-            blendBilinearFour<Level>(pixels + 4 * n, current, wideKeep);
-            return n + 4 + finishFour(s, w, us, vs, mask, one(n + 4));
-        }
         FourTaps next;
-        gatherFour<Adjacent>(s, us, vs, u, v, next);
+        if (n + 8 <= sure) {
+            fourPositions(w, u0, v0, us, vs, u, v);
+            gatherFourWellInside<Adjacent>(s, us, vs, u, v, next);
+        } else {
+            mask = fourInside(w, u0, v0, us, vs, u, v);
+            if (mask != 15) {
+                blendBilinearFour<Level>(pixels + 4 * n, current, wideKeep);
+                return n + 4 + finishFour(s, w, us, vs, mask, one(n + 4));
+            }
+            gatherFour<Adjacent>(s, us, vs, u, v, next);
+        }
         blendBilinearFour<Level>(pixels + 4 * n, current, wideKeep);
         current = next;
         n += 4;
