@@ -114,7 +114,11 @@ struct Timing {
         for (double start = seconds(); seconds() - start < round / 4; calls *= 2)
             for (int32_t k = 0; k < calls; ++k) call();
     }
+    // Rounds of the cases take turns, and each case fills the caches with its own
+    // frame and pictures; one untimed call first gives this case back the caches that
+    // back-to-back calls, as a host makes them, would find.
     void measure() {
+        call();
         const double start = seconds();
         for (int32_t k = 0; k < calls; ++k) call();
         const double each = (seconds() - start) / calls;
