@@ -6,7 +6,8 @@
 # own overhead, then --jobs scaling from 1 to the core count. With ffmpeg it also
 # times the raw pipe (ffmpeg's frames through --raw-in --raw-out) at one job against
 # the filter graph, and the README's whole pipe with the demo show at 720x480 and
-# 1920x1080 with --jobs 8, beside the same pipe without the tool. Each figure is
+# 1920x1080 with --jobs 8, beside the same pipe without the tool, and both again
+# with x264's default preset in place of the README's veryfast. Each figure is
 # printed beside its target. Every case runs ROUNDS times (3 unless the environment
 # says otherwise) and keeps its best time, since other work on the machine only ever
 # slows a run down.
@@ -90,15 +91,20 @@ if command -v ffmpeg >/dev/null; then
       -pix_fmt yuv420p -y "$work/in.mp4"
     decode="ffmpeg -v error -i \"$work/in.mp4\" -f rawvideo -pix_fmt bgra -"
     tool_pipe="\"$tool\" render \"$work/demo.twk\" --size $dims --pictures \"$root/demo/pictures\" --raw-in --raw-out --jobs 8 --quiet"
-    encode="ffmpeg -v error -f rawvideo -pix_fmt bgra -s $dims -r 30000/1001 -i - -pix_fmt yuv420p -y \"$work/out.mp4\""
+    # The README's encoder (x264's veryfast preset), and x264's default preset beside it.
+    encode="ffmpeg -v error -f rawvideo -pix_fmt bgra -s $dims -r 30000/1001 -i - -c:v libx264 -preset veryfast -pix_fmt yuv420p -y \"$work/out.mp4\""
+    encode_default="ffmpeg -v error -f rawvideo -pix_fmt bgra -s $dims -r 30000/1001 -i - -c:v libx264 -pix_fmt yuv420p -y \"$work/out.mp4\""
     decode_s=$(timed bash -c "$decode | cat >/dev/null")
     tool_s8=$(timed bash -c "$decode | $tool_pipe | cat >/dev/null")
     plain_s=$(timed bash -c "$decode | $encode")
     readme_s=$(timed bash -c "$decode | $tool_pipe | $encode")
+    default_s=$(timed bash -c "$decode | $tool_pipe | $encode_default")
+    plain_default_s=$(timed bash -c "$decode | $encode_default")
     per() { awk -v s="$1" 'BEGIN { printf "%.1f", 600 / s }'; }
     echo "README pipe, demo show, $dims, --jobs 8: $(per "$readme_s") frames/s (target $target);" \
       "the same pipe without the tool $(per "$plain_s");" \
       "into cat instead of the encoder $(per "$tool_s8"), the decoder alone into cat $(per "$decode_s") frames/s"
+    echo "  with x264's default preset: $(per "$default_s") frames/s; without the tool $(per "$plain_default_s")"
   done
 else
   echo "ffmpeg is not installed: the filter-graph comparison is skipped (apt-get install ffmpeg)"

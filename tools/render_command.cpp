@@ -48,7 +48,8 @@ const char renderUsage[] =
     "A pipe with ffmpeg:\n"
     "  ffmpeg -i in.mp4 -f rawvideo -pix_fmt bgra - |\n"
     "    trundlewick render show.twk --raw-in --raw-out --size 1920x1080 --rate 30000/1001 |\n"
-    "    ffmpeg -f rawvideo -pix_fmt bgra -s 1920x1080 -r 30000/1001 -i - -pix_fmt yuv420p out.mp4\n";
+    "    ffmpeg -f rawvideo -pix_fmt bgra -s 1920x1080 -r 30000/1001 -i - \\\n"
+    "      -c:v libx264 -preset veryfast -pix_fmt yuv420p out.mp4\n";
 
 int chooseSource(RenderOptions& o, SourceKind kind, const std::string& option) {
     if (o.source != SourceKind::black && o.source != kind)

@@ -509,8 +509,8 @@ EDGES
 conventions)
   make_show "$work/" || exit 1
   check "--version" grep -q "^trundlewick [0-9]" <<<"$("$tool" --version)"
-  check "render --help shows the README's ffmpeg pipe" grep -q -- "-i - -pix_fmt yuv420p out.mp4" <<<"$("$tool" render --help)"
-  check "the README has the same pipe" grep -q -- "-i - -pix_fmt yuv420p out.mp4" "$src/README.md"
+  check "render --help shows the README's ffmpeg pipe" grep -q -- "-preset veryfast -pix_fmt yuv420p out.mp4" <<<"$("$tool" render --help)"
+  check "the README has the same pipe" grep -q -- "-preset veryfast -pix_fmt yuv420p out.mp4" "$src/README.md"
   "$tool" render show.twk -o a --frames=2 --size=40x30 --format=tga --quiet
   check "--option=value and --frames N" test "$(ls a)" = frame_00002.tga
   echo '{"length": 4, "pictures": []}' >nopics.json
