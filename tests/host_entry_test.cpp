@@ -14,6 +14,7 @@
 #include "host/simulated_host.h"
 #include "pictures/picture_loading.h"
 #include "platform/data_file.h"
+#include "platform/services.h"
 #include "tests/editor_quit.h"
 #include "tests/host/stored_show_fixture.h"
 #include "tests/picture_fixtures.h"
@@ -245,10 +246,19 @@ TEST_F(HostBlock, SetupStoresTheShowOnlyWhenTheEditorApplies) {
     SimulatedHost host(xFilter);
     host.setFrameSize(64, 48);
     host.loadBlock(block.data(), int32_t(block.size()));
-    ASSERT_EQ(setupEndingWith(host, 1), 1);
+    // A message the plug-in shows is kept instead, so that a run ending otherwise
+    // than asked says why (an editor that could not open shows one).
+    static std::string shown;
+    shown.clear();
+    setMessageHook([](const char* text) { shown += std::string(text) + "\n"; });
+    struct Unhook {
+        ~Unhook() { setMessageHook(nullptr); }
+    } unhook;
+    ASSERT_EQ(setupEndingWith(host, 1), 1) << "messages shown: " << shown;
     const uint8_t* bytes = static_cast<const uint8_t*>(*host.block());
     ASSERT_TRUE(std::equal(block.begin(), block.end(), bytes)) << "a discarded run leaves the block as it was";
-    ASSERT_EQ(setupEndingWith(host, 0), 0);
+    ASSERT_EQ(setupEndingWith(host, 0), 0) << "messages shown: " << shown;
+    EXPECT_EQ(shown, "");
     bytes = static_cast<const uint8_t*>(*host.block());
     ASSERT_EQ(blockSizeField(bytes, host.blockSize()), int32_t(block.size()));
     EXPECT_EQ(showEngine, nullptr) << "Setup destroys its engine";
