@@ -92,8 +92,8 @@ if command -v ffmpeg >/dev/null; then
     decode="ffmpeg -v error -i \"$work/in.mp4\" -f rawvideo -pix_fmt bgra -"
     tool_pipe="\"$tool\" render \"$work/demo.twk\" --size $dims --pictures \"$root/demo/pictures\" --raw-in --raw-out --jobs 8 --quiet"
     # The README's encoder (x264's veryfast preset), and x264's default preset beside it.
-    encode="ffmpeg -v error -f rawvideo -pix_fmt bgra -s $dims -r 30000/1001 -i - -c:v libx264 -preset veryfast -pix_fmt yuv420p -y \"$work/out.mp4\""
-    encode_default="ffmpeg -v error -f rawvideo -pix_fmt bgra -s $dims -r 30000/1001 -i - -c:v libx264 -pix_fmt yuv420p -y \"$work/out.mp4\""
+    encoder() { echo "ffmpeg -v error -f rawvideo -pix_fmt bgra -s $dims -r 30000/1001 -i - -c:v libx264 $1 -pix_fmt yuv420p -y \"$work/out.mp4\""; }
+    encode=$(encoder "-preset veryfast") encode_default=$(encoder "")
     decode_s=$(timed bash -c "$decode | cat >/dev/null")
     tool_s8=$(timed bash -c "$decode | $tool_pipe | cat >/dev/null")
     plain_s=$(timed bash -c "$decode | $encode")

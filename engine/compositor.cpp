@@ -14,7 +14,7 @@
 #include "engine/exact_trig.h"
 
 int32_t LineWalk::surelyOutside(int32_t limit) const {
-    constexpr double edge = 1.0 / 1024;
+    constexpr double edge = straightLineEdge;
     double steps = 0;
     const double reaches[2][3] = {{u, du, uMax}, {v, dv, vMax}};
     for (const auto& r : reaches) {

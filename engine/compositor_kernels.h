@@ -245,15 +245,32 @@ struct FourTaps {
     __m256d fx, fy;
 };
 
+// A pixel's left and right taps in one row, as the low 64 bits: the two columns at
+// byte offsets `left` and `right` (side by side when Adjacent, right then unused).
+template <bool Adjacent>
+ALWAYS_INLINE __m128i tapPair(const uint8_t* row, intptr_t left, intptr_t right) {
+    if (Adjacent) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + left));
+    int32_t words[2];
+    std::memcpy(&words[0], row + left, 4);
+    std::memcpy(&words[1], row + right, 4);
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(words[0]), _mm_cvtsi32_si128(words[1]));
+}
+
+// The four pixels' tap pairs put together, and their weights from the positions.
+ALWAYS_INLINE void packTaps(const __m128i* top, const __m128i* bottom, __m256d u, __m256d v, FourTaps& f) {
+    // Inside the picture u and v are at least 0 and far below 2^31, so rounding them
+    // toward zero gives exactly the whole numbers their conversions to int would.
+    f.fx = u - _mm256_round_pd(u, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    f.fy = v - _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    f.top = _mm256_set_m128i(_mm_unpacklo_epi64(top[2], top[3]), _mm_unpacklo_epi64(top[0], top[1]));
+    f.bottom = _mm256_set_m128i(_mm_unpacklo_epi64(bottom[2], bottom[3]), _mm_unpacklo_epi64(bottom[0], bottom[1]));
+}
+
 // The rows and columns come from the positions one by one in integer registers,
 // which leaves the vector units to the arithmetic; fx and fy come from the vectors.
 template <bool Adjacent>
 ALWAYS_INLINE void gatherFour(const SourceView& s, const double* us, const double* vs, __m256d u, __m256d v,
                               FourTaps& f) {
-    // Inside the picture u and v are at least 0 and far below 2^31, so rounding them
-    // toward zero gives exactly the whole numbers their conversions to int would.
-    f.fx = u - _mm256_round_pd(u, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    f.fy = v - _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     __m128i top[4], bottom[4];
     for (int k = 0; k < 4; ++k) {
         const int32_t t = static_cast<int32_t>(s.height - vs[k]);
@@ -262,22 +279,11 @@ ALWAYS_INLINE void gatherFour(const SourceView& s, const double* us, const doubl
         const uint8_t* upper = s.rows + static_cast<intptr_t>(topRow) * s.rowBytes;
         const uint8_t* lower = s.rows + static_cast<intptr_t>(bottomRow) * s.rowBytes;
         const int32_t i = static_cast<int32_t>(us[k]);
-        if (Adjacent) {
-            top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + 4 * i));
-            bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower + 4 * i));
-        } else {
-            const int32_t i2 = i + s.stepX < s.width ? i + s.stepX : s.width - 1;
-            int32_t words[4];
-            std::memcpy(&words[0], upper + 4 * i, 4);
-            std::memcpy(&words[1], upper + 4 * i2, 4);
-            std::memcpy(&words[2], lower + 4 * i, 4);
-            std::memcpy(&words[3], lower + 4 * i2, 4);
-            top[k] = _mm_unpacklo_epi32(_mm_cvtsi32_si128(words[0]), _mm_cvtsi32_si128(words[1]));
-            bottom[k] = _mm_unpacklo_epi32(_mm_cvtsi32_si128(words[2]), _mm_cvtsi32_si128(words[3]));
-        }
+        const int32_t i2 = i + s.stepX < s.width ? i + s.stepX : s.width - 1;
+        top[k] = tapPair<Adjacent>(upper, 4 * intptr_t(i), 4 * intptr_t(i2));
+        bottom[k] = tapPair<Adjacent>(lower, 4 * intptr_t(i), 4 * intptr_t(i2));
     }
-    f.top = _mm256_set_m128i(_mm_unpacklo_epi64(top[2], top[3]), _mm_unpacklo_epi64(top[0], top[1]));
-    f.bottom = _mm256_set_m128i(_mm_unpacklo_epi64(bottom[2], bottom[3]), _mm_unpacklo_epi64(bottom[0], bottom[1]));
+    packTaps(top, bottom, u, v, f);
 }
 
 // The same where the four positions lie well inside (more than 2^-11 from every
@@ -287,31 +293,16 @@ ALWAYS_INLINE void gatherFour(const SourceView& s, const double* us, const doubl
 template <bool Adjacent>
 ALWAYS_INLINE void gatherFourWellInside(const SourceView& s, const double* us, const double* vs, __m256d u,
                                         __m256d v, FourTaps& f) {
-    f.fx = u - _mm256_round_pd(u, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    f.fy = v - _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     const double height = s.height;
     const intptr_t rowBytes = s.rowBytes, down = static_cast<intptr_t>(s.stepY) * s.rowBytes;
     const intptr_t across = 4 * static_cast<intptr_t>(s.stepX);
     __m128i top[4], bottom[4];
     for (int k = 0; k < 4; ++k) {
         const intptr_t at = static_cast<intptr_t>(height - vs[k]) * rowBytes + 4 * static_cast<intptr_t>(us[k]);
-        const uint8_t* upper = s.rows + at;
-        const uint8_t* lower = s.rows + (at - down);
-        if (Adjacent) {
-            top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper));
-            bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower));
-        } else {
-            int32_t words[4];
-            std::memcpy(&words[0], upper, 4);
-            std::memcpy(&words[1], upper + across, 4);
-            std::memcpy(&words[2], lower, 4);
-            std::memcpy(&words[3], lower + across, 4);
-            top[k] = _mm_unpacklo_epi32(_mm_cvtsi32_si128(words[0]), _mm_cvtsi32_si128(words[1]));
-            bottom[k] = _mm_unpacklo_epi32(_mm_cvtsi32_si128(words[2]), _mm_cvtsi32_si128(words[3]));
-        }
+        top[k] = tapPair<Adjacent>(s.rows, at, at + across);
+        bottom[k] = tapPair<Adjacent>(s.rows, at - down, at - down + across);
     }
-    f.top = _mm256_set_m128i(_mm_unpacklo_epi64(top[2], top[3]), _mm_unpacklo_epi64(top[0], top[1]));
-    f.bottom = _mm256_set_m128i(_mm_unpacklo_epi64(bottom[2], bottom[3]), _mm_unpacklo_epi64(bottom[0], bottom[1]));
+    packTaps(top, bottom, u, v, f);
 }
 
 // The left (0) or right (1) taps of four pairs, as four pixels.
@@ -450,7 +441,7 @@ ALWAYS_INLINE void fourPositions(const LineWalk& w, double u0, double v0, double
 // from the edge it moves away from, the start keeps 2^-10 and the accumulated values
 // never turn back. One step less covers the rounding of the division.
 ALWAYS_INLINE int32_t surelyInside(const LineWalk& w, int32_t count) {
-    constexpr double edge = 1.0 / 1024;
+    constexpr double edge = straightLineEdge;
     if (!(w.u >= edge && w.u <= w.uMax - edge && w.v >= edge && w.v <= w.vMax - edge)) return 0;
     double steps = count;
     const double reaches[2][3] = {{w.u, w.du, w.uMax}, {w.v, w.dv, w.vMax}};

@@ -16,6 +16,10 @@ struct SourceView {
     int32_t stepY;
 };
 
+// How far from an edge a position's straight-line value (u + k du) must lie for the
+// accumulated one to be on the same side: accumulating stays far closer than 2^-20.
+constexpr double straightLineEdge = 1.0 / 1024;
+
 // Where the scan is on a line: the next pixel's source position, its steps and the
 // bounds a processed pixel's position must lie in (0..uMax, 0..vMax).
 struct LineWalk {
