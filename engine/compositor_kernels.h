@@ -286,19 +286,35 @@ ALWAYS_INLINE void gatherFour(const SourceView& s, const double* us, const doubl
     packTaps(top, bottom, u, v, f);
 }
 
+// The byte offset in the source between a position and the one `steps` further along
+// the walk, in whole pixels; only to ask for the taps ahead.
+ALWAYS_INLINE intptr_t offsetAlong(const SourceView& s, const LineWalk& w, int32_t steps) {
+    return 4 * static_cast<intptr_t>(steps * w.du) - static_cast<intptr_t>(steps * w.dv) * s.rowBytes;
+}
+
+// Asks for the cache lines of both rows of the taps at byte offset `at` of the source.
+// A hint: it reads nothing and cannot fault, wherever the offset points.
+ALWAYS_INLINE void prefetchTaps(const SourceView& s, intptr_t at) {
+    const uintptr_t upper = reinterpret_cast<uintptr_t>(s.rows) + static_cast<uintptr_t>(at);
+    __builtin_prefetch(reinterpret_cast<const void*>(upper));
+    __builtin_prefetch(reinterpret_cast<const void*>(upper - static_cast<uintptr_t>(s.stepY) * s.rowBytes));
+}
+
 // The same where the four positions lie well inside (more than 2^-11 from every
 // edge): then height - v lies below height, so the upper row needs no clamp, nor does
 // the right column; the lower row never needs one inside the picture (v <= vMax keeps
-// t >= stepY). Each pixel's taps then lie at one offset from the rows.
+// t >= stepY). Each pixel's taps then lie at one offset from the rows. The taps
+// `ahead` bytes beyond the first pixel's are asked for, to be there when needed.
 template <bool Adjacent>
 ALWAYS_INLINE void gatherFourWellInside(const SourceView& s, const double* us, const double* vs, __m256d u,
-                                        __m256d v, FourTaps& f) {
+                                        __m256d v, FourTaps& f, intptr_t ahead) {
     const double height = s.height;
     const intptr_t rowBytes = s.rowBytes, down = static_cast<intptr_t>(s.stepY) * s.rowBytes;
     const intptr_t across = 4 * static_cast<intptr_t>(s.stepX);
     __m128i top[4], bottom[4];
     for (int k = 0; k < 4; ++k) {
         const intptr_t at = static_cast<intptr_t>(height - vs[k]) * rowBytes + 4 * static_cast<intptr_t>(us[k]);
+        if (k == 0) prefetchTaps(s, at + ahead);
         top[k] = tapPair<Adjacent>(s.rows, at, at + across);
         bottom[k] = tapPair<Adjacent>(s.rows, at - down, at - down + across);
     }
@@ -520,15 +536,27 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
     gatherFour<Adjacent>(s, us, vs, u, v, current);
     // Pixels below `sure` need no test and no clamps (those at sure and beyond do).
     const int32_t sure = surelyInside(w, count);
+    // A turned line crosses the source's rows, which leaves the processor nothing to
+    // foresee: each group well inside asks for the taps a prefetch distance further on
+    // (about as long as a load from memory takes at this loop's pace), and the line's
+    // first stretch up to there is asked for at once. Sure is at most 8192 / |du| and
+    // 8192 / |dv| positions, so the offsets stay small.
+    constexpr int32_t prefetchDistance = 32;
+    intptr_t ahead = 0;
+    if (sure >= 12) {
+        ahead = offsetAlong(s, w, prefetchDistance);
+        const intptr_t start = static_cast<intptr_t>(s.height - w.v) * s.rowBytes + 4 * static_cast<intptr_t>(w.u);
+        for (int32_t k = 8; k < prefetchDistance; k += 8) prefetchTaps(s, start + offsetAlong(s, w, k));
+    }
     int32_t n = 0;  // the first of the four pixels in `current`, all inside
     // Well inside, two groups a round, each gathered while the other is blended.
     for (; n + 12 <= sure; n += 8) {
         FourTaps next;
         fourPositions(w, us[3] + w.du, vs[3] + w.dv, us, vs, u, v);
-        gatherFourWellInside<Adjacent>(s, us, vs, u, v, next);
+        gatherFourWellInside<Adjacent>(s, us, vs, u, v, next, ahead);
         blendBilinearFour<Level>(pixels + 4 * n, current, wideKeep);
         fourPositions(w, us[3] + w.du, vs[3] + w.dv, us, vs, u, v);
-        gatherFourWellInside<Adjacent>(s, us, vs, u, v, current);
+        gatherFourWellInside<Adjacent>(s, us, vs, u, v, current, ahead);
         blendBilinearFour<Level>(pixels + 4 * (n + 4), next, wideKeep);
     }
     for (;;) {
@@ -542,7 +570,7 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
         FourTaps next;
         if (n + 8 <= sure) {
             fourPositions(w, u0, v0, us, vs, u, v);
-            gatherFourWellInside<Adjacent>(s, us, vs, u, v, next);
+            gatherFourWellInside<Adjacent>(s, us, vs, u, v, next, ahead);
         } else {
             mask = fourInside(w, u0, v0, us, vs, u, v);
             if (mask != 15) {
