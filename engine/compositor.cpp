@@ -55,6 +55,30 @@ struct Lines {
     int32_t firstCol, endCol, firstLine, lineEnd;
     double R0, sv, halfH, Q, sinForU, cosT, P1, P2, du, dv, uMax, vMax, leftShift;
     bool shiftLeft;
+    const Image* upcoming;
+};
+
+// The picture drawn next, asked for from memory a slice for each pair of lines drawn
+// (a hint: prefetches read nothing and cannot fault). From its last row back: the top
+// as displayed, which the scan down the next picture usually meets first.
+struct UpcomingSlices {
+    const uint8_t* start = nullptr;
+    size_t left = 0, slice = 0;
+
+    UpcomingSlices(const Lines& l) {
+        int32_t width = 0, height = 0;
+        if (l.upcoming == nullptr || !pixelSize(*l.upcoming, width, height)) return;
+        start = l.upcoming->pixels;
+        left = static_cast<size_t>(rowBytesFor(width, 32)) * static_cast<size_t>(height);
+        const size_t pairs = static_cast<size_t>(l.lineEnd - l.firstLine) / (l.oneField ? 4 : 2) + 1;
+        slice = (left / pairs + 63) & ~static_cast<size_t>(63);
+    }
+    void askNext() {
+        for (size_t k = 0; k < slice && left > 0; k += 64) {
+            left = left > 64 ? left - 64 : 0;
+            __builtin_prefetch(start + left);
+        }
+    }
 };
 
 // A line's walk at the scanned region's first column.
@@ -123,7 +147,9 @@ void drawLines(const SourceView& source, const Lines& l, int32_t amountByte, Bru
         while (r < l.lineEnd && l.oneField && (r & 1) == l.skippedParity) ++r;
         return r;
     };
+    UpcomingSlices upcoming(l);
     for (int32_t r = drawn(l.firstLine); r < l.lineEnd;) {
+        upcoming.askNext();
         const int32_t next = drawn(r + 1);
         LineWalk a = walkFor(l, r), b = walkFor(l, next < l.lineEnd ? next : r);
         int32_t ca, cb;
@@ -150,7 +176,8 @@ void blurLines(const SourceView& source, const Lines& l, BrushPass& pass, int32_
 }  // namespace
 
 int32_t compositePicture(const Image& picture, Image& destination, const KeyFrame& state, int32_t effect,
-                         uint32_t tintColor, int32_t lineMode, int32_t stageWidth, int32_t stageHeight) {
+                         uint32_t tintColor, int32_t lineMode, int32_t stageWidth, int32_t stageHeight,
+                         const Image* upcoming) {
     int32_t srcW = 0, srcH = 0, dstW = 0, dstH = 0;
     if (!pixelSize(picture, srcW, srcH) || !pixelSize(destination, dstW, dstH)) return 0;
     if (effect >= 7000) return 1;  // a brush kind that does nothing
@@ -246,7 +273,7 @@ int32_t compositePicture(const Image& picture, Image& destination, const KeyFram
     const SourceView source{picture.pixels, rowBytesFor(srcW, 32), srcW, srcH, stepX, stepY};
     Lines lines{destination.pixels, rowBytesFor(dstW, 32), dstH, rowFactor, oneField, skippedParity,
                 firstCol, endCol, firstLine, lineEnd, R0, sv, halfH, Q, sinForU, cosT, P1, P2, du, dv, uMax, vMax,
-                minX < 0 ? leftShift : 0.0, minX < 0};
+                minX < 0 ? leftShift : 0.0, minX < 0, upcoming};
     if (brush == nullptr) {
         drawLines(source, lines, amountByte, nullptr, nullptr);
         return 1;

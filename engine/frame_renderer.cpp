@@ -51,7 +51,7 @@ int32_t renderFrame(int32_t frame, int32_t fieldMode, bool fieldFlag, Image& des
             state = &evaluated;
         }
         compositePicture(engine->pictureImages[i], destination, *state, engine->effects[i], engine->tintColors[i],
-                         lineMode, stageWidth, stageHeight);
+                         lineMode, stageWidth, stageHeight, i > 0 ? &engine->pictureImages[i - 1] : nullptr);
     }
     return 1;
 }
