@@ -90,6 +90,8 @@ void toggleLockCommand(EditorWindow& editor) {
     if (!showEngine) return;
     togglePictureLock(showEngine->currentPicture);
     editor.updatePictureMenu(showEngine->currentPicture);
+    // A locked picture's row is grey, and the stage draws no outline for it.
+    repaintViews();
 }
 
 void setBrushCommand(EditorWindow& editor, int32_t commandId) {

@@ -310,8 +310,10 @@ TEST_F(TimelineSession, TheEditMenuActsOnTheCurrentPicturesKeyUnderTheTimeLine) 
         for (int frame : {30, 120}) EXPECT_EQ(at(discX(frame), rowY(0)), disc(discX(frame))) << "disc of the key at " << frame;
     }
     // A locked picture's keys are grey and never become selected through the time.
+    // Lock itself redraws the row, before anything else moves.
     ASSERT_TRUE(session.command(commandLock));
     ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, patience));
+    EXPECT_TRUE(becomes(discX(30), rowY(0), RGB(128, 128, 128))) << session.describe("timeline-lock-redraw");
     ASSERT_TRUE(scrubTo(30));
     EXPECT_TRUE(editorkit::waitFor(
         [&] {
@@ -322,6 +324,8 @@ TEST_F(TimelineSession, TheEditMenuActsOnTheCurrentPicturesKeyUnderTheTimeLine) 
         << session.describe("timeline-locked-keys");
     ASSERT_TRUE(session.command(commandLock));
     ASSERT_TRUE(editorkit::waitFor([&] { return !session.checked(commandLock); }, patience));
+    // Unlocked on key 1, whose disc is then the selected one again.
+    EXPECT_TRUE(becomes(discX(30), rowY(0), red)) << session.describe("timeline-unlock-redraw");
     // The time on key 2: Delete takes that key and no other.
     ASSERT_TRUE(scrubTo(121));
     ASSERT_TRUE(editorkit::waitFor([&] { return session.enabled(commandDelete); }, patience));
@@ -416,6 +420,8 @@ TEST_F(TimelineSession, AKeyDragShowsItsMarkerAndEndsWithoutAChangeWhenTheShowCh
     EXPECT_TRUE(becomes(discX(30), rowY(0), RGB(128, 128, 128))) << "the key stays, grey";
     ASSERT_TRUE(session.command(commandLock));
     ASSERT_TRUE(editorkit::waitFor([&] { return !session.checked(commandLock); }, patience));
+    // Unlocked away from its keys: the disc is black again at once.
+    EXPECT_TRUE(becomes(discX(30), rowY(0), black)) << session.describe("timeline-unlock-black");
 
     // A drag whose release the stage gets is cancelled by the stage. (Under Wine a
     // real release outside the pressed window is not delivered, so the stage's
