@@ -314,6 +314,7 @@ TEST_F(TimelineSession, TheEditMenuActsOnTheCurrentPicturesKeyUnderTheTimeLine) 
     ASSERT_TRUE(session.command(commandLock));
     ASSERT_TRUE(editorkit::waitFor([&] { return session.checked(commandLock); }, patience));
     EXPECT_TRUE(becomes(discX(30), rowY(0), RGB(128, 128, 128))) << session.describe("timeline-lock-redraw");
+    guitest::takeScreenshot("timeline-locked");
     ASSERT_TRUE(scrubTo(30));
     EXPECT_TRUE(editorkit::waitFor(
         [&] {
