@@ -23,8 +23,9 @@
 // lines and 111 the even ones into a destination of half the frame's height.
 // `stageWidth` and `stageHeight` are the size of the stage the state is measured in.
 // `tintColor` is a colour reference (red in bits 0-7, green 8-15, blue 16-23).
-// `upcoming`, the picture to be drawn next if any, is only asked for from memory a
-// slice per line while this one is drawn, so that it is at hand when its turn comes.
+// `upcoming`, the picture to be drawn next if any, is only asked for from memory, a
+// slice per pair of lines while this one is drawn, so that it is at hand when its
+// turn comes.
 int32_t compositePicture(const Image& picture, Image& destination, const KeyFrame& state, int32_t effect,
                          uint32_t tintColor, int32_t lineMode, int32_t stageWidth, int32_t stageHeight,
                          const Image* upcoming = nullptr);

@@ -286,6 +286,11 @@ ALWAYS_INLINE void gatherFour(const SourceView& s, const double* us, const doubl
     packTaps(top, bottom, u, v, f);
 }
 
+// The byte offset of a position's upper left tap, for a position well inside (below).
+ALWAYS_INLINE intptr_t wellInsideOffset(const SourceView& s, double u, double v) {
+    return static_cast<intptr_t>(s.height - v) * s.rowBytes + 4 * static_cast<intptr_t>(u);
+}
+
 // The byte offset in the source between a position and the one `steps` further along
 // the walk, in whole pixels; only to ask for the taps ahead.
 ALWAYS_INLINE intptr_t offsetAlong(const SourceView& s, const LineWalk& w, int32_t steps) {
@@ -308,12 +313,11 @@ ALWAYS_INLINE void prefetchTaps(const SourceView& s, intptr_t at) {
 template <bool Adjacent>
 ALWAYS_INLINE void gatherFourWellInside(const SourceView& s, const double* us, const double* vs, __m256d u,
                                         __m256d v, FourTaps& f, intptr_t ahead) {
-    const double height = s.height;
-    const intptr_t rowBytes = s.rowBytes, down = static_cast<intptr_t>(s.stepY) * s.rowBytes;
+    const intptr_t down = static_cast<intptr_t>(s.stepY) * s.rowBytes;
     const intptr_t across = 4 * static_cast<intptr_t>(s.stepX);
     __m128i top[4], bottom[4];
     for (int k = 0; k < 4; ++k) {
-        const intptr_t at = static_cast<intptr_t>(height - vs[k]) * rowBytes + 4 * static_cast<intptr_t>(us[k]);
+        const intptr_t at = wellInsideOffset(s, us[k], vs[k]);
         if (k == 0) prefetchTaps(s, at + ahead);
         top[k] = tapPair<Adjacent>(s.rows, at, at + across);
         bottom[k] = tapPair<Adjacent>(s.rows, at - down, at - down + across);
@@ -545,7 +549,7 @@ ALWAYS_INLINE int32_t blendTurnedFours(const SourceView& s, LineWalk& w, uint8_t
     intptr_t ahead = 0;
     if (sure >= 12) {
         ahead = offsetAlong(s, w, prefetchDistance);
-        const intptr_t start = static_cast<intptr_t>(s.height - w.v) * s.rowBytes + 4 * static_cast<intptr_t>(w.u);
+        const intptr_t start = wellInsideOffset(s, w.u, w.v);
         for (int32_t k = 8; k < prefetchDistance; k += 8) prefetchTaps(s, start + offsetAlong(s, w, k));
     }
     int32_t n = 0;  // the first of the four pixels in `current`, all inside
